@@ -1,0 +1,21 @@
+// The canvas every screen draws into, the tile sheet, and the two ways of
+// putting a tile on a grid cell.  The screen loop stretches the canvas 4x.
+#pragma once
+
+struct BITMAP;
+
+constexpr int screenwidth = 160;   // canvas width in pixels
+constexpr int screenheight = 120;  // canvas height in pixels
+constexpr int tilesize = 7;        // tile edge, in the sheet and on the canvas
+constexpr int tilemapwidth = 20;   // tiles per row of the sheet
+constexpr int xmarginl = 3;        // canvas column of the grid's left edge
+constexpr int ymargint = 0;        // canvas row of the grid's top edge
+
+extern BITMAP* buffer;   // the 160x120 canvas, made once at start-up
+extern BITMAP* tilemap;  // the tile sheet; null when it failed to load
+
+// Tile c of the sheet onto grid cell (x, y), opaque; nothing without a sheet.
+// The library clips anything outside the canvas or the sheet.
+void drawtile(int x, int y, int c);
+// The same, leaving the canvas unchanged under the sheet's mask colour.
+void mdrawtile(int x, int y, int c);

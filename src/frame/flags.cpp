@@ -1,0 +1,20 @@
+// Definitions of the shared flags and counters, and the timer callback that
+// feeds the two counters.
+#include "frame/flags.h"
+
+std::atomic<int> speed_count{0};
+std::atomic<int> other_count{0};
+bool quit = false;
+bool leave = false;
+int titletimer = 0;
+bool finishedtitle = false;
+bool dead = false;
+bool deathbymurder = false;
+bool escpressed = false;
+bool pressed[4] = {false, false, false, false};
+
+void increment_speed_counter()
+{
+    ++speed_count;
+    ++other_count;
+}

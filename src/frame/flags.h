@@ -1,0 +1,20 @@
+// The flags and counters through which the screens and the main sequence talk.
+// Everything here starts as 0 or false; the two counters are shared with the
+// timer thread and are therefore atomic.  Nothing else crosses threads.
+#pragma once
+
+#include <atomic>
+
+extern std::atomic<int> speed_count;  // logic steps owed; +1 by the timer, -1 by loop<T>
+extern std::atomic<int> other_count;  // ticks since last reset: the game's turn clock
+extern bool quit;                     // the player left from the title screen
+extern bool leave;                    // the running game was abandoned with Esc
+extern int titletimer;                // logic steps of the intro, story and game-over screens
+extern bool finishedtitle;            // the intro, story or game-over screen is done
+extern bool dead;                     // the game is lost
+extern bool deathbymurder;            // ... by a swordsman's blow on the player's cell
+extern bool escpressed;               // Esc was down at the previous logic step
+extern bool pressed[4];               // Up, Down, Left, Right down at the previous game step
+
+// The timer callback, 30 times a second on the library's timer thread.
+void increment_speed_counter();

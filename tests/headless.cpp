@@ -1,0 +1,59 @@
+// Headless Allegro for the unit tests.
+#include "headless.h"
+
+#include "frame/canvas.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// A do-nothing keyboard driver, so simulate_keypress, keypressed and
+// clear_keybuf work without a real keyboard.
+int kb_init() { return 0; }
+void kb_exit() {}
+KEYBOARD_DRIVER fake_keyboard = {0x4b424e55, "test", "test", "test", 0, kb_init, kb_exit,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+void headless_allegro()
+{
+    static bool up = false;
+    if (up)
+        return;
+    up = true;
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(32);
+    buffer = create_bitmap(160, 120);
+    screen = create_bitmap(640, 480);
+    keyboard_driver = &fake_keyboard;
+}
+
+void release_input()
+{
+    for (int k = 0; k < KEY_MAX; ++k)
+        key[k] = 0;
+    clear_keybuf();
+    mouse_b = 0;
+}
+
+std::string rgb(int r, int g, int b)
+{
+    return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
+}
+
+std::string rgb_at(BITMAP* bmp, int x, int y)
+{
+    const int c = getpixel(bmp, x, y);
+    return rgb(getr(c), getg(c), getb(c));
+}
+
+bool all_pixels(BITMAP* bmp, int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (rgb_at(bmp, x, y) != rgb(r, g, b))
+                return false;
+    return true;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, only those missing, so a prepared
+# machine is not slowed down.  Usage: tools/deps.sh build|test
+set -euo pipefail
+
+build_pkgs=(cmake g++ make pkg-config liballegro4-dev libdumb1-dev libaldmb1-dev libboost-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+           xvfb xauth x11-utils xdotool imagemagick sox openmpt123 faketime)
+
+wanted=("${build_pkgs[@]}")
+if [ "${1:-build}" = test ]; then
+  wanted+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
