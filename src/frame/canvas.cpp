@@ -6,6 +6,12 @@
 BITMAP* buffer = nullptr;
 BITMAP* tilemap = nullptr;
 
+bool load_tilemap(const char* path)
+{
+    tilemap = load_bitmap(path, nullptr);
+    return tilemap != nullptr;
+}
+
 void drawtile(int x, int y, int c)
 {
     if (!tilemap)

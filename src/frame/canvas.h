@@ -14,6 +14,11 @@ constexpr int ymargint = 0;        // canvas row of the grid's top edge
 extern BITMAP* buffer;   // the 160x120 canvas, made once at start-up
 extern BITMAP* tilemap;  // the tile sheet; null when it failed to load
 
+// Loads the tile sheet from `path` into `tilemap` (after the graphics mode is
+// set, so it takes the display's format).  False, with `tilemap` null, when
+// the file cannot be used.
+bool load_tilemap(const char* path);
+
 // Tile c of the sheet onto grid cell (x, y), opaque; nothing without a sheet.
 // The library clips anything outside the canvas or the sheet.
 void drawtile(int x, int y, int c);

@@ -42,8 +42,7 @@ std::string init()
     buffer = create_bitmap(screenwidth, screenheight);
     if (!buffer)
         return failed("cannot create the 160x120 canvas");
-    tilemap = load_bitmap("bmp/tilemap.bmp", nullptr);
-    if (!tilemap) {
+    if (!load_tilemap("bmp/tilemap.bmp")) {
         std::fputs("BORKED", stdout);
         std::fflush(stdout);
     }
