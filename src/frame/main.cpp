@@ -4,6 +4,8 @@
 #include "frame/loop.h"
 #include "frame/music.h"
 #include "frame/startup.h"
+#include "screens/game.h"
+#include "screens/gameover.h"
 #include "screens/intro.h"
 #include "screens/title.h"
 
@@ -24,6 +26,9 @@ int main(int, char**)
         if (quit)
             return 0;
         loop<StartingLoop>();
+        loop<GameLoop>();
+        if (!leave)
+            loop<GameOverLoop>();
     }
 }
 END_OF_MAIN()
