@@ -1,0 +1,176 @@
+// The maker's card and the story pages: step counts, the key buffer, the
+// mouse, and the texts on the canvas.
+#include "frame/canvas.h"
+#include "frame/flags.h"
+#include "headless.h"
+#include "screens/intro.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class IntroStoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_allegro();
+        release_input();
+    }
+    void TearDown() override { release_input(); }
+};
+
+// Steps the intro until it is done; the number of steps it took.
+int steps_until_intro_ends(int limit)
+{
+    for (int i = 1; i <= limit; ++i) {
+        IntroLoop::logic();
+        if (IntroLoop::quitcondition())
+            return i;
+    }
+    return -1;
+}
+
+TEST_F(IntroStoryTest, IntroEndsByItselfAtItsSixtyFirstStep)
+{
+    IntroLoop::initialize();
+    EXPECT_FALSE(IntroLoop::quitcondition());
+    EXPECT_EQ(steps_until_intro_ends(100), 61);
+}
+
+TEST_F(IntroStoryTest, IntroEndsAtTheNextStepOnAKeyOrTheLeftButtonOnly)
+{
+    IntroLoop::initialize();
+    IntroLoop::logic();
+    mouse_b = 2;  // right button
+    EXPECT_EQ(steps_until_intro_ends(5), -1);
+    mouse_b = 1;
+    EXPECT_EQ(steps_until_intro_ends(5), 1);
+    mouse_b = 0;
+
+    IntroLoop::initialize();
+    IntroLoop::logic();
+    simulate_keypress(' ');
+    EXPECT_EQ(steps_until_intro_ends(5), 1);
+    EXPECT_TRUE(keypressed()) << "the key that ended the intro stays in the buffer";
+}
+
+TEST_F(IntroStoryTest, IntroResetsTheSharedCounters)
+{
+    titletimer = 99;
+    finishedtitle = true;
+    escpressed = false;
+    IntroLoop::initialize();
+    EXPECT_EQ(titletimer, 0);
+    EXPECT_FALSE(finishedtitle);
+    EXPECT_TRUE(escpressed);
+}
+
+TEST_F(IntroStoryTest, SevenKeysTurnTheSevenPagesAndEndTheStory)
+{
+    titletimer = 100;
+    StartingLoop::initialize();
+    for (int page = 0; page <= 6; ++page) {
+        ASSERT_EQ(frame, page);
+        ASSERT_FALSE(StartingLoop::quitcondition());
+        StartingLoop::logic();  // no key: the page stays
+        ASSERT_EQ(frame, page);
+        simulate_keypress('a');
+        StartingLoop::logic();
+        EXPECT_FALSE(keypressed()) << "every step empties the key buffer";
+    }
+    EXPECT_EQ(frame, 6);
+    EXPECT_TRUE(StartingLoop::quitcondition());
+}
+
+TEST_F(IntroStoryTest, AKeyTakenWithEscDownEndsTheStoryFromAnyPage)
+{
+    titletimer = 100;
+    StartingLoop::initialize();
+    simulate_keypress('a');
+    StartingLoop::logic();
+    ASSERT_EQ(frame, 1);
+    key[KEY_ESC] = 1;
+    StartingLoop::logic();  // Esc down but no key waiting: nothing
+    EXPECT_FALSE(StartingLoop::quitcondition());
+    simulate_keypress(27);
+    StartingLoop::logic();
+    EXPECT_TRUE(StartingLoop::quitcondition());
+    EXPECT_EQ(frame, 1);
+}
+
+TEST_F(IntroStoryTest, StoryKeysCountOnlyOnceTheSharedTimerPassesTen)
+{
+    // The story counts on from the intro's steps: an intro ended at its 4th
+    // step leaves 4, so keys of the story's first 6 steps are thrown away.
+    IntroLoop::initialize();
+    for (int i = 0; i < 4; ++i)
+        IntroLoop::logic();
+    simulate_keypress('a');  // waiting when the story starts: thrown away on entry
+    StartingLoop::initialize();
+    EXPECT_FALSE(keypressed());
+    for (int i = 0; i < 6; ++i) {
+        simulate_keypress('a');
+        StartingLoop::logic();
+    }
+    EXPECT_EQ(frame, 0);
+    EXPECT_EQ(titletimer, 10);
+    simulate_keypress('a');
+    StartingLoop::logic();
+    EXPECT_EQ(frame, 1);
+}
+
+struct Text {
+    const char* text;
+    int x, y;
+};
+
+// The canvas holds exactly these grey-on-black lines on black.
+void expect_lines(const std::vector<Text>& lines, const std::string& what)
+{
+    BITMAP* want = create_bitmap(160, 120);
+    clear_to_color(want, makecol(0, 0, 0));
+    for (const Text& t : lines)
+        textout_ex(want, font, t.text, t.x, t.y, makecol(100, 100, 100), makecol(0, 0, 0));
+    int differing = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x)
+            differing += rgb_at(buffer, x, y) != rgb_at(want, x, y);
+    EXPECT_EQ(differing, 0) << what;
+    destroy_bitmap(want);
+}
+
+TEST_F(IntroStoryTest, IntroAndStoryPagesShowTheirLinesGreyOnBlack)
+{
+    IntroLoop::draw();
+    expect_lines({{"Vornhale presents", 4, 50}}, "intro");
+
+    const std::vector<std::vector<Text>> pages = {
+        {{"i was so alone", 2, 50}},
+        {{"in my death", 4, 50}},
+        {{"i dreamt of", 4, 50}, {"an empire", 44, 60}},
+        {{"of companions in", 4, 50}, {"blood", 44, 60}},
+        {{"skewered on steel", 4, 50}, {"prongs", 44, 60}},
+        {{"which i place on", 4, 50}, {"my borders", 44, 60}},
+        {{"should my empire", 4, 50},
+         {"diminish in size", 24, 60},
+         {"by 10 carcasses", 24, 70},
+         {"all will be lost", 24, 80}},
+    };
+    for (int page = 0; page < 7; ++page) {
+        frame = page;
+        StartingLoop::draw();
+        expect_lines(pages[page], "story page " + std::to_string(page));
+    }
+    // Some glyph pixel of the first line is grey.
+    frame = 0;
+    StartingLoop::draw();
+    bool grey = false;
+    for (int x = 2; x < 2 + 14 * 8; ++x)
+        for (int y = 50; y < 58; ++y)
+            grey = grey || rgb_at(buffer, x, y) == rgb(100, 100, 100);
+    EXPECT_TRUE(grey);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The screen loop: owed steps, draws and presents per pass, and how owed
+// ticks carry from one screen to the next.
+#include "frame/canvas.h"
+#include "frame/flags.h"
+#include "frame/loop.h"
+#include "headless.h"
+#include "screens/gameover.h"
+#include "screens/intro.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen that counts its calls, quits after `quitafter` logic steps and,
+// to stand in for the timer, owes `feed` new ticks after every draw.
+struct CountingScreen {
+    static int inits, logics, draws, quitafter, feed;
+    static void reset(int quit_after, int feed_per_draw)
+    {
+        inits = logics = draws = 0;
+        quitafter = quit_after;
+        feed = feed_per_draw;
+    }
+    static void initialize() { ++inits; }
+    static bool quitcondition() { return logics >= quitafter; }
+    static void logic() { ++logics; }
+    static void draw()
+    {
+        ++draws;
+        clear_to_color(buffer, makecol(draws, 50, 60));
+        speed_count += feed;
+    }
+};
+int CountingScreen::inits, CountingScreen::logics, CountingScreen::draws;
+int CountingScreen::quitafter, CountingScreen::feed;
+
+class LoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_allegro();
+        clear_to_color(screen, makecol(0, 0, 0));
+    }
+};
+
+TEST_F(LoopTest, EveryOwedStepRunsEvenAfterTheQuitConditionHolds)
+{
+    speed_count = 5;
+    CountingScreen::reset(2, 0);
+    loop<CountingScreen>();
+    EXPECT_EQ(CountingScreen::inits, 1);
+    EXPECT_EQ(CountingScreen::logics, 5);
+    EXPECT_EQ(CountingScreen::draws, 1);
+    EXPECT_EQ(speed_count, 0);
+}
+
+TEST_F(LoopTest, OnePassDrawsAndPresentsOnceThenTheNextPassTakesTheNewTicks)
+{
+    speed_count = 0;
+    CountingScreen::reset(2, 1);
+    loop<CountingScreen>();
+    // Pass 1 draws with nothing owed; passes 2 and 3 take one step each.
+    EXPECT_EQ(CountingScreen::logics, 2);
+    EXPECT_EQ(CountingScreen::draws, 3);
+    // The last draw is what the display shows, stretched over all of it.
+    EXPECT_EQ(rgb_at(screen, 0, 0), rgb(3, 50, 60));
+    EXPECT_EQ(rgb_at(screen, 639, 479), rgb(3, 50, 60));
+    EXPECT_EQ(speed_count, 1);
+}
+
+TEST_F(LoopTest, AScreenThatIsDoneOnEntryIsNeitherSteppedNorDrawn)
+{
+    speed_count = 3;
+    CountingScreen::reset(0, 0);
+    loop<CountingScreen>();
+    EXPECT_EQ(CountingScreen::inits, 1);
+    EXPECT_EQ(CountingScreen::logics, 0);
+    EXPECT_EQ(CountingScreen::draws, 0);
+    EXPECT_EQ(speed_count, 3);
+}
+
+TEST_F(LoopTest, OwedTicksCarryIntoTheNextScreenButNotIntoIntroOrGameOver)
+{
+    speed_count = 0;
+    CountingScreen::reset(2, 1);
+    loop<CountingScreen>();
+    ASSERT_EQ(speed_count, 1);
+    CountingScreen::reset(1, 0);
+    loop<CountingScreen>();
+    EXPECT_EQ(CountingScreen::logics, 1) << "the tick owed by the first screen runs in the second";
+
+    speed_count = 7;
+    other_count = 40;
+    IntroLoop::initialize();
+    EXPECT_EQ(speed_count, 0);
+    EXPECT_EQ(other_count, 0);
+
+    speed_count = 7;
+    other_count = 40;
+    testing::internal::CaptureStdout();
+    GameOverLoop::initialize();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(speed_count, 0);
+    EXPECT_EQ(other_count, 0);
+}
+
+TEST_F(LoopTest, TheTimerCallbackOwesAStepAndAdvancesTheTurnClock)
+{
+    speed_count = 2;
+    other_count = 30;
+    increment_speed_counter();
+    EXPECT_EQ(speed_count, 3);
+    EXPECT_EQ(other_count, 31);
+}
+
+}  // namespace
