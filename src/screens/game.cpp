@@ -17,6 +17,14 @@
 
 namespace {
 
+unsigned int clockseed() { return static_cast<unsigned int>(std::time(nullptr)); }
+
+}  // namespace
+
+unsigned int (*gameseed)() = clockseed;
+
+namespace {
+
 constexpr int perfumeperiod = 7;  // ticks between perfume sweeps
 constexpr int scentperiod = 5;    // ticks between scent sweeps (perfume wins ties)
 constexpr int turnticks = 30;     // a turn runs once other_count exceeds this
@@ -135,7 +143,7 @@ void GameLoop::initialize()
     deathbymurder = false;
     dead = false;
     kills = 0;
-    std::srand(std::time(nullptr));
+    std::srand(gameseed());
     empire = 1;
     maxempire = 1;
     place_initial_objects();

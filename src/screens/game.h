@@ -2,6 +2,9 @@
 // with the smell schedule, the turn every 31 ticks, arrivals and the player.
 #pragma once
 
+// Where each game's seed comes from: the clock, unless a replay fixes it.
+extern unsigned int (*gameseed)();
+
 struct GameLoop {
     static void initialize();
     static bool quitcondition();

@@ -1,0 +1,38 @@
+// Headless games: a game is a seed, a starting turn clock and the keys down
+// at each logic step, run through the real game screen with no display.
+// Shared by the replay tool and the bot.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+// The keys down at one logic step.
+struct Keys {
+    bool up = false, down = false, left = false, right = false, esc = false;
+};
+
+// Reads "U", "D", "L", "R", "E" letters; throws std::invalid_argument on others.
+Keys parse_keys(const std::string& letters);
+std::string keys_letters(const Keys& k);
+
+// Starts a game: the turn clock set to `other_count0`, then the game screen's
+// start with `seed` in place of the clock.
+void start_game(unsigned int seed, int other_count0);
+// One timer tick, then one logic step with `keys` down.  True when a game
+// turn ran in it.
+bool step_game(const Keys& keys);
+
+// The whole game state as one trace object.
+nlohmann::ordered_json game_state(int game, int step);
+
+struct ScriptGame {
+    unsigned int seed = 0;
+    int other_count0 = 0;
+    std::vector<Keys> steps;
+};
+
+// Parses a script {"games": [{"seed", "other_count0", "steps"}, ...]};
+// throws std::invalid_argument naming what is wrong.
+std::vector<ScriptGame> parse_script(const std::string& text);
+nlohmann::ordered_json script_json(const std::vector<ScriptGame>& games);
