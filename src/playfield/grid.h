@@ -32,6 +32,10 @@ constexpr int tile_player = 200;   // masked, plus the player's facing
 
 using Cell = std::pair<int, int>;  // (x, y)
 
+// Offset to the neighbour in each direction: 0 up, 1 down, 2 left, 3 right.
+constexpr int dirx[4] = {0, 0, -1, 1};
+constexpr int diry[4] = {-1, 1, 0, 0};
+
 extern int tiles[xtiles][ytiles];       // tile code per cell, [x][y]
 extern bool obstacles[xtiles][ytiles];  // true: enemies may not step in
 extern std::vector<Cell> flagdelete;    // enclosed cells whose wall piece goes this turn

@@ -1,0 +1,62 @@
+// A blank playfield for the rules' tests: all grass, no flags, empty lists,
+// zero smell fields and counters, and helpers to put things on it.
+#pragma once
+
+#include "actors/entity.h"
+#include "actors/wall.h"
+#include "playfield/grid.h"
+#include "playfield/lists.h"
+#include "playfield/smell.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class Playfield : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int x = 0; x < xtiles; ++x) {
+            for (int y = 0; y < ytiles; ++y) {
+                tiles[x][y] = tile_grass;
+                obstacles[x][y] = false;
+                scent[x][y] = 0.0f;
+                perfume[x][y] = 0.0f;
+            }
+        }
+        flagdelete.clear();
+        flagdelete2.clear();
+        enemies.clear();
+        walls.clear();
+        player.reset();
+        kills = 0;
+        empire = 1;
+        maxempire = 1;
+    }
+    void TearDown() override { SetUp(); }
+
+    // Enemies arrive with their cell flagged, as on the game screen.
+    template <typename Kind>
+    Kind* add_enemy(int x, int y, int dir)
+    {
+        auto enemy = std::make_unique<Kind>();
+        enemy->x = x;
+        enemy->y = y;
+        enemy->dir = dir;
+        obstacles[x][y] = true;
+        Kind* raw = enemy.get();
+        enemies.push_back(std::move(enemy));
+        return raw;
+    }
+
+    Fork* add_fork(int x, int y)
+    {
+        auto fork = std::make_unique<Fork>();
+        fork->x = x;
+        fork->y = y;
+        Fork* raw = fork.get();
+        walls.push_back(std::move(fork));
+        return raw;
+    }
+
+    static void blood(int x, int y) { tiles[x][y] = tile_blood1; }
+};
