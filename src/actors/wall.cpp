@@ -1,0 +1,15 @@
+// Drawing of the fork: its body on its own cell, and a prong over each side
+// cell whose arm is out.
+#include "actors/wall.h"
+
+#include "frame/canvas.h"
+#include "playfield/grid.h"
+
+void Fork::draw()
+{
+    constexpr int armtiles[4] = {forkarmup, forkarmdown, forkarmleft, forkarmright};
+    drawtile(x, y, tile_fork);
+    for (int d = 0; d < 4; ++d)
+        if (arms[d])
+            mdrawtile(x + dirx[d], y + diry[d], armtiles[d]);
+}
