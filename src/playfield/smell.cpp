@@ -1,0 +1,95 @@
+// The smell fields: scent from the empire's blood and perfume from sirens,
+// swept in place over the inner area, and how enemies climb them.
+#include "playfield/smell.h"
+
+#include "actors/entity.h"
+#include "playfield/grid.h"
+
+float scent[xtiles][ytiles];
+float perfume[xtiles][ytiles];
+
+namespace {
+
+constexpr float bloodscent = 1.0f;
+constexpr float sirenperfume = 4.0f;
+constexpr float neighbourcount = 4.0f;  // divisor of the neighbour mean
+constexpr float steppedscent = 0.0f;    // left on the cell an enemy steps onto
+
+// One in-place sweep: left and upper neighbours already hold this sweep's
+// values, right and lower ones the previous sweep's.  The ring is only read.
+template <typename SourceValue>
+void sweep(float (&field)[xtiles][ytiles], SourceValue source)
+{
+    for (int x = 1; x <= xtiles - 2; ++x) {
+        for (int y = 1; y <= ytiles - 2; ++y) {
+            if (canenemymove(x, y))
+                field[x][y] =
+                    (field[x - 1][y] + field[x + 1][y] + field[x][y - 1] + field[x][y + 1]) /
+                    neighbourcount;
+            else
+                field[x][y] = source(x, y);
+        }
+    }
+}
+
+}  // namespace
+
+void update_scent()
+{
+    sweep(scent, [](int x, int y) { return canplayermove(x, y) ? bloodscent : 0.0f; });
+}
+
+void update_perfume()
+{
+    sweep(perfume, [](int x, int y) { return siren(x, y) ? sirenperfume : 0.0f; });
+}
+
+void Entity::follow_smell()
+{
+    if (!ingrid(x, y))
+        return;
+    // Neighbours in the order left, right, up, down, as directions.
+    constexpr int order[4] = {2, 3, 0, 1};
+    float best = scent[x][y];
+    int tx = x, ty = y;
+    for (int d : order) {
+        const int nx = x + dirx[d], ny = y + diry[d];
+        if (!ingrid(nx, ny) || obstacles[nx][ny])
+            continue;
+        if (scent[nx][ny] > best) {
+            best = scent[nx][ny];
+            tx = nx;
+            ty = ny;
+            dir = d;
+        }
+        if (perfume[nx][ny] > best) {
+            best = perfume[nx][ny];
+            tx = nx;
+            ty = ny;
+            dir = d;
+        }
+    }
+    if (tx == x && ty == y)
+        return;
+    obstacles[x][y] = false;
+    x = tx;
+    y = ty;
+    scent[x][y] = steppedscent;
+    obstacles[x][y] = true;
+}
+
+void Peasant::move() { follow_smell(); }
+
+void Swordsman::move()
+{
+    // Left, right, down, up: down before up, unlike the smell step.
+    constexpr int order[4] = {2, 3, 1, 0};
+    for (int d : order) {
+        const int nx = x + dirx[d], ny = y + diry[d];
+        if (canplayermove(nx, ny)) {
+            flagdelete2.push_back({nx, ny});
+            return;
+        }
+    }
+    follow_smell();
+}
