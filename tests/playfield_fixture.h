@@ -13,7 +13,10 @@
 
 class Playfield : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { blank(); }
+    void TearDown() override { blank(); }
+
+    static void blank()
     {
         for (int x = 0; x < xtiles; ++x) {
             for (int y = 0; y < ytiles; ++y) {
@@ -32,7 +35,6 @@ protected:
         empire = 1;
         maxempire = 1;
     }
-    void TearDown() override { SetUp(); }
 
     // Enemies arrive with their cell flagged, as on the game screen.
     template <typename Kind>
