@@ -177,6 +177,8 @@ public:
             pattern = nullptr;
             if (keyword == "title") {
                 std::getline(words >> std::ws, song_.title);
+                if (song_.title.size() > 20)
+                    here("the title has room for 20 characters");
             } else if (keyword == "speed") {
                 song_.speed = number(words, "speed", 1, 31);
             } else if (keyword == "bpm") {
@@ -225,6 +227,8 @@ private:
         ins.line = line_;
         if (!(words >> ins.name >> ins.kind))
             here("an instrument needs a name and a kind");
+        if (ins.name.size() > 22)
+            here("instrument name '" + ins.name + "' is longer than 22 characters");
         if (instrumentindex(song_, ins.name) >= 0)
             here("instrument '" + ins.name + "' is defined twice");
         static const std::vector<std::string> kinds = {"triangle", "square", "saw", "partials",

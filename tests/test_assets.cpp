@@ -1,0 +1,453 @@
+// The committed data files: the tile sheet's layout and masking and its
+// loading through the game's own loader; the music's loading and playing
+// through DUMB as the game plays it; the generators' answers to damaged sources.
+#include "frame/canvas.h"
+#include "headless.h"
+#include "playfield/grid.h"
+
+#include <dumb.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int le(const std::string& s, std::size_t at, int bytes)
+{
+    int v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v * 256 + static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+
+// ------------------------------------------------------------------ tile sheet
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator<(const Rgb& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
+};
+constexpr Rgb mask{255, 0, 255};
+
+// The sheet read straight from the file's bytes, without Allegro.
+class Sheet {
+public:
+    explicit Sheet(const std::string& path) : bytes(slurp(path)) {}
+    Rgb at(int x, int y) const
+    {
+        const std::size_t o = 54 + (83 - y) * 420 + x * 3;
+        return {static_cast<unsigned char>(bytes[o + 2]), static_cast<unsigned char>(bytes[o + 1]),
+                static_cast<unsigned char>(bytes[o])};
+    }
+    Rgb tile(int code, int x, int y) const { return at((code % 20) * 7 + x, (code / 20) * 7 + y); }
+    std::vector<Rgb> pixels(int code) const
+    {
+        std::vector<Rgb> out;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x)
+                out.push_back(tile(code, x, y));
+        return out;
+    }
+    int differing(int a, int b) const
+    {
+        const auto pa = pixels(a), pb = pixels(b);
+        int n = 0;
+        for (std::size_t i = 0; i < pa.size(); ++i)
+            n += !(pa[i] == pb[i]);
+        return n;
+    }
+    std::string bytes;
+};
+
+const Sheet& sheet()
+{
+    static const Sheet s(SOURCE_DIR "/bmp/tilemap.bmp");
+    return s;
+}
+
+struct Drawn {
+    int code;
+    bool masked;
+};
+
+// Every code the game draws, and how it draws it.
+std::vector<Drawn> drawncodes()
+{
+    std::vector<Drawn> out;
+    for (int d = 0; d < 4; ++d) {
+        out.push_back({0 + d, false});   // swordsman
+        out.push_back({20 + d, false});  // peasant
+        out.push_back({tile_player + d, true});
+    }
+    for (int c : {tile_grass, tile_blood, tile_blood1, tile_blood2, tile_blood3, tile_rock,
+                  tile_tree, tile_siren1, tile_siren2, tile_siren3, tile_siren4, tile_fork})
+        out.push_back({c, false});
+    for (int c : {forkarmup, forkarmdown, forkarmleft, forkarmright})
+        out.push_back({c, true});
+    return out;
+}
+
+TEST(TileSheet, IsAnUncompressed24BitBmpOf140By84)
+{
+    const std::string& b = sheet().bytes;
+    ASSERT_EQ(b.size(), 54u + 420u * 84u);
+    EXPECT_EQ(b.substr(0, 2), "BM");
+    EXPECT_EQ(le(b, 2, 4), static_cast<int>(b.size()));
+    EXPECT_EQ(le(b, 10, 4), 54);  // pixels right after the headers
+    EXPECT_EQ(le(b, 14, 4), 40);  // BITMAPINFOHEADER
+    EXPECT_EQ(le(b, 18, 4), 140);
+    EXPECT_EQ(le(b, 22, 4), 84);  // positive: rows stored bottom-up
+    EXPECT_EQ(le(b, 28, 2), 24);
+    EXPECT_EQ(le(b, 30, 4), 0);  // BI_RGB, no compression
+}
+
+TEST(TileSheet, MaskColourOnlyWhereTheGroundMustShowAndInUnusedSquares)
+{
+    std::set<int> used;
+    for (const Drawn& d : drawncodes()) {
+        used.insert(d.code);
+        const auto px = sheet().pixels(d.code);
+        const auto masked = std::count(px.begin(), px.end(), mask);
+        const std::set<Rgb> colours(px.begin(), px.end());
+        if (d.masked) {
+            EXPECT_GT(masked, 0) << "masked tile " << d.code << " would hide the ground";
+            EXPECT_LT(masked, 49 - 6) << "masked tile " << d.code << " is (nearly) empty";
+        } else {
+            EXPECT_EQ(masked, 0) << "opaque tile " << d.code << " would show pink";
+            EXPECT_GE(colours.size(), 2u) << "opaque tile " << d.code << " is a flat square";
+        }
+    }
+    for (int c = 0; c < 240; ++c)
+        if (!used.count(c)) {
+            const auto px = sheet().pixels(c);
+            EXPECT_EQ(std::count(px.begin(), px.end(), mask), 49) << "unused square " << c;
+        }
+}
+
+// Mean colour of a tile, ignoring the mask colour.
+Rgb mean(int code)
+{
+    int r = 0, g = 0, b = 0, n = 0;
+    for (const Rgb& p : sheet().pixels(code))
+        if (!(p == mask))
+            r += p.r, g += p.g, b += p.b, ++n;
+    return {r / n, g / n, b / n};
+}
+
+TEST(TileSheet, BloodIsRedAndGrassIsGreen)
+{
+    const Rgb grass = mean(tile_grass);
+    EXPECT_GT(grass.g, grass.r + 20);
+    for (int c : {tile_blood, tile_blood1, tile_blood2, tile_blood3}) {
+        const Rgb blood = mean(c);
+        EXPECT_GT(blood.r, 2 * blood.g + 40) << "blood tile " << c;
+        EXPECT_GT(blood.r, 2 * blood.b + 40) << "blood tile " << c;
+    }
+}
+
+TEST(TileSheet, EveryFacingAndEveryKindHasItsOwnPicture)
+{
+    const int kinds[3] = {0, 20, tile_player};  // swordsman, peasant, ruler
+    for (int k : kinds)
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b)
+                EXPECT_GE(sheet().differing(k + a, k + b), 6)
+                    << "facings " << a << " and " << b << " of tile " << k << " look alike";
+    for (int d = 0; d < 4; ++d)
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b)
+                EXPECT_GE(sheet().differing(kinds[a] + d, kinds[b] + d), 20)
+                    << "tiles " << kinds[a] + d << " and " << kinds[b] + d << " look alike";
+}
+
+TEST(TileSheet, EachProngLeavesTheForksSideAndReachesAcrossItsCell)
+{
+    // For each prong: the edge that touches the fork, and the far edge.
+    struct Case {
+        int code;
+        int nearx, neary, farx, fary;  // a step of -1 means "any along that axis"
+    } cases[] = {
+        {forkarmup, -1, 6, -1, 0},
+        {forkarmdown, -1, 0, -1, 6},
+        {forkarmleft, 6, -1, 0, -1},
+        {forkarmright, 0, -1, 6, -1},
+    };
+    auto inked = [](int code, int fx, int fy) {
+        for (int i = 0; i < 7; ++i) {
+            const int x = fx < 0 ? i : fx, y = fy < 0 ? i : fy;
+            if (!(sheet().tile(code, x, y) == mask))
+                return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(inked(c.code, c.nearx, c.neary)) << "prong " << c.code << " stops short of its fork";
+        EXPECT_TRUE(inked(c.code, c.farx, c.fary)) << "prong " << c.code << " does not cross its cell";
+    }
+}
+
+TEST(TileSheet, TheGamesLoaderDrawsTheSquaresOfTheFile)
+{
+    headless_allegro();
+    ASSERT_TRUE(load_tilemap(SOURCE_DIR "/bmp/tilemap.bmp"));
+    EXPECT_EQ(tilemap->w, 140);
+    EXPECT_EQ(tilemap->h, 84);
+    for (const Drawn& d : drawncodes()) {
+        clear_to_color(buffer, makecol(0, 0, 0));
+        drawtile(5, 6, tile_grass);
+        if (d.masked)
+            mdrawtile(5, 6, d.code);
+        else
+            drawtile(5, 6, d.code);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x) {
+                Rgb want = sheet().tile(d.code, x, y);
+                if (d.masked && want == mask)
+                    want = sheet().tile(tile_grass, x, y);
+                ASSERT_EQ(rgb_at(buffer, 5 * 7 + 3 + x, 6 * 7 + y), rgb(want.r, want.g, want.b))
+                    << "tile " << d.code << " pixel " << x << "," << y;
+            }
+    }
+    destroy_bitmap(tilemap);
+    tilemap = nullptr;
+}
+
+// ------------------------------------------------------------------ music
+
+constexpr int rate = 11025;
+
+// The module played as the game plays it, with the order at every chunk.
+struct Render {
+    std::vector<std::int16_t> pcm;
+    std::vector<int> order;  // order position at the start of each chunk
+    static constexpr int chunk = 32;
+};
+
+Render render(DUH* duh, double seconds)
+{
+    Render r;
+    DUH_SIGRENDERER* sr = duh_start_sigrenderer(duh, 0, 1, 0);
+    DUMB_IT_SIGRENDERER* it = duh_get_it_sigrenderer(sr);
+    const long total = static_cast<long>(seconds * rate) / Render::chunk * Render::chunk;
+    r.pcm.resize(total);
+    for (long at = 0; at < total; at += Render::chunk) {
+        r.order.push_back(dumb_it_sr_get_current_order(it));
+        duh_render(sr, 16, 0, 1.0f, 65536.0f / rate, Render::chunk, &r.pcm[at]);
+    }
+    duh_end_sigrenderer(sr);
+    return r;
+}
+
+double rms(const std::vector<std::int16_t>& pcm, long from, long n)
+{
+    double sum = 0;
+    for (long i = from; i < from + n; ++i)
+        sum += static_cast<double>(pcm[i]) * pcm[i];
+    return std::sqrt(sum / n);
+}
+
+class Music : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dumb_register_stdfiles();
+        duh = dumb_load_xm_quick(SOURCE_DIR "/xm/bg.xm");
+        if (duh)
+            played = new Render(render(duh, 200));
+        const std::string xm = slurp(SOURCE_DIR "/xm/bg.xm");
+        if (xm.size() > 68) {
+            orders = le(xm, 64, 2);
+            restart = le(xm, 66, 2);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete played;
+        played = nullptr;
+        if (duh)
+            unload_duh(duh);
+        duh = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(duh, nullptr) << "dumb_load_xm_quick cannot load xm/bg.xm"; }
+
+    // First sample of the chunk where the order first reaches `position` at or after `from`.
+    static long reach(int position, long from)
+    {
+        for (std::size_t c = from / Render::chunk; c < played->order.size(); ++c)
+            if (played->order[c] == position)
+                return static_cast<long>(c) * Render::chunk;
+        return -1;
+    }
+
+    static DUH* duh;
+    static Render* played;
+    static int orders, restart;
+};
+DUH* Music::duh = nullptr;
+Render* Music::played = nullptr;
+int Music::orders = 0;
+int Music::restart = 0;
+
+TEST_F(Music, FirstPassLastsHalfAMinuteToTwoMinutes)
+{
+    ASSERT_GT(orders, restart);
+    const long last = reach(orders - 1, 0);
+    ASSERT_GE(last, 0);
+    const long wrapped = reach(restart, last);
+    ASSERT_GE(wrapped, 0) << "the module does not return to its restart position";
+    EXPECT_GE(wrapped, 30L * rate);
+    EXPECT_LE(wrapped, 120L * rate);
+}
+
+TEST_F(Music, IsHeardEverySecondAndNeverClips)
+{
+    const auto& pcm = played->pcm;
+    for (long s = 0; s + rate <= static_cast<long>(pcm.size()); s += rate)
+        EXPECT_GT(rms(pcm, s, rate), 300.0) << "near silence in second " << s / rate;
+    const auto [lo, hi] = std::minmax_element(pcm.begin(), pcm.end());
+    // duh_render saturates at the 16-bit limits: reaching them means clipping.
+    EXPECT_GT(*lo, -32000);
+    EXPECT_LT(*hi, 32000);
+}
+
+TEST_F(Music, RepeatsWhatFollowsTheRestartPosition)
+{
+    const long first = reach(restart, 0);
+    const long wrapped = reach(restart, reach(orders - 1, 0));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(wrapped, 0);
+    // The notes cut off at the restart die away within a quarter of a second.
+    const long settle = rate / 4, span = 10L * rate;
+    ASSERT_LE(wrapped + settle + span + Render::chunk, static_cast<long>(played->pcm.size()));
+    // The chunked order reading places both points within a chunk: find the exact shift.
+    double best = 1e30;
+    for (long shift = -Render::chunk; shift <= Render::chunk; ++shift) {
+        double diff = 0;
+        for (long i = 0; i < span; ++i) {
+            const double d = played->pcm[wrapped + settle + shift + i] - played->pcm[first + settle + i];
+            diff += d * d;
+        }
+        best = std::min(best, std::sqrt(diff / span));
+    }
+    const double level = rms(played->pcm, first + settle, span);
+    EXPECT_LT(best, 0.01 * level) << "the second pass differs from the first after the restart";
+}
+
+// ------------------------------------------------------------------ generators
+
+struct Outcome {
+    int status;
+    std::string errors;
+    bool wrote;
+};
+
+Outcome generate(const char* tool, const std::string& source)
+{
+    const std::string dir = ::testing::TempDir();
+    const std::string in = dir + "/damaged-source.txt", out = dir + "/damaged-output",
+                      err = dir + "/damaged-errors.txt";
+    std::ofstream(in) << source;
+    std::remove(out.c_str());
+    const std::string cmd = std::string("\"") + tool + "\" \"" + in + "\" \"" + out + "\" 2>\"" + err + "\"";
+    const int status = std::system(cmd.c_str());
+    return {status, slurp(err), std::ifstream(out).good()};
+}
+
+const char* goodtiles =
+    "colour . 255 0 255 mask\n"
+    "colour g 50 90 40 grass\n"
+    "colour r 130 10 16 blood\n"
+    "tile 11 opaque grass\n"
+    "ggggggg\nggrgggg\nggggggg\nggggggg\nggggrgg\nggggggg\nggggggg\n"
+    "tile 200 masked ruler\n"
+    "...r...\n..rrr..\n..rrr..\n.rrrrr.\n..rrr..\n..r.r..\n..r.r..\n";
+
+struct Damage {
+    std::string from, to;     // replace the first `from` of the good source
+    std::string line, words;  // where and what the error must say
+};
+
+void expectfailures(const char* tool, const std::string& good, const std::vector<Damage>& cases)
+{
+    const Outcome ok = generate(tool, good);
+    ASSERT_EQ(ok.status, 0) << ok.errors;
+    ASSERT_TRUE(ok.wrote);
+    for (const Damage& d : cases) {
+        std::string source = good;
+        const auto at = source.find(d.from);
+        ASSERT_NE(at, std::string::npos) << d.from;
+        source.replace(at, d.from.size(), d.to);
+        const Outcome o = generate(tool, source);
+        EXPECT_NE(o.status, 0) << d.words;
+        EXPECT_FALSE(o.wrote) << "a damaged source still produced a file: " << d.words;
+        EXPECT_NE(o.errors.find("damaged-source.txt:" + d.line + ": "), std::string::npos)
+            << "expected line " << d.line << ", got: " << o.errors;
+        EXPECT_NE(o.errors.find(d.words), std::string::npos) << o.errors;
+    }
+}
+
+TEST(Generators, DamagedTileSourcesAreRefusedNamingTheLine)
+{
+    expectfailures(TILEGEN, goodtiles,
+                   {
+                       {"ggrgggg", "ggrggg", "6", "row 2 has 6 characters"},
+                       {"ggggrgg", "ggggrgz", "9", "character 'z'"},
+                       {"ggggggg\nggrgggg", ".gggggg\nggrgggg", "5", "opaque tile 11 holds the mask"},
+                       {"...r...\n..rrr..\n..rrr..\n.rrrrr.\n..rrr..\n..r.r..\n..r.r..\n",
+                        "rrrrrrr\nrrrrrrr\nrrrrrrr\nrrrrrrr\nrrrrrrr\nrrrrrrr\nrrrrrrr\n", "19", "masked tile 200 has no mask colour"},
+                       {"tile 200", "tile 11", "12", "tile 11 is drawn twice"},
+                       {"tile 200 masked", "tile 240 masked", "12", "tile code '240'"},
+                       {"colour r 130", "colour r 300", "3", "red '300'"},
+                       {"..r.r..\n..r.r..\n", "..r.r..\n", "18", "ends after 6 of its 7 rows"},
+                   });
+}
+
+const char* goodscore =
+    "title Test\n"
+    "speed 6\n"
+    "bpm 75\n"
+    "instrument lead saw harmonics=5 env=0:0,4:64 sustain=1\n"
+    "instrument thud drum\n"
+    "channel melody lead\n"
+    "channel drums thud\n"
+    "pattern a 16\n"
+    "  melody D4/8 F#4/4 off/4\n"
+    "  drums  thud/4*4\n"
+    "order a a\n"
+    "restart 1\n";
+
+TEST(Generators, DamagedScoresAreRefusedNamingTheLine)
+{
+    expectfailures(XMGEN, goodscore,
+                   {
+                       {"off/4", "off/3", "9", "channel melody fills 15 of the 16 rows of pattern a"},
+                       {"thud/4*4", "thud/4*5", "10", "runs past the 16 rows"},
+                       {"F#4/4", "H4/4", "9", "'H4/4' is neither a note"},
+                       {"D4/8", "D4", "9", "has no length"},
+                       {"saw harmonics", "organ harmonics", "4", "unknown kind 'organ'"},
+                       {"drum\n", "drum boom=3\n", "5", "unknown setting 'boom'"},
+                       {"env=0:0,4:64", "env=4:0,0:64", "4", "envelope ticks must rise"},
+                       {"order a a", "order a b", "11", "pattern 'b'"},
+                       {"restart 1", "restart 2", "12", "restart must name a position"},
+                       {"channel drums thud", "channel drums boom", "7", "unknown instrument 'boom'"},
+                   });
+}
+
+}  // namespace
