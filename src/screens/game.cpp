@@ -33,8 +33,6 @@ constexpr int killspercap = 4;
 constexpr unsigned int shrinklimit = 10;  // lost when empire + this < maxempire
 
 const int arrowkeys[4] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
-const int stepx[4] = {0, 0, -1, 1};
-const int stepy[4] = {-1, 1, 0, 0};
 
 // The kind of a newcomer: a test's kill range is looked at before its number
 // is drawn, so the draws depend on the score.
@@ -75,8 +73,8 @@ void player_movement()
         if (!key[arrowkeys[d]] || pressed[d])
             continue;
         player->dir = d;
-        const int nx = player->x + stepx[d];
-        const int ny = player->y + stepy[d];
+        const int nx = player->x + dirx[d];
+        const int ny = player->y + diry[d];
         if (canplayermove(nx, ny)) {
             player->x = nx;
             player->y = ny;
@@ -124,7 +122,7 @@ void draw_flat()
         if (const Fork* f = dynamic_cast<const Fork*>(w.get()))
             for (int d = 0; d < 4; ++d)
                 if (f->arms[d])
-                    flatcell(w->x + stepx[d], w->y + stepy[d], makecol(200, 200, 200), 3);
+                    flatcell(w->x + dirx[d], w->y + diry[d], makecol(200, 200, 200), 3);
     }
     flatcell(player->x, player->y, makecol(255, 255, 255), 1);
 }

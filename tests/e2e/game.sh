@@ -1,0 +1,136 @@
+# A whole game on a real display with a fixed clock: Start leads through the
+# story into a game whose start cell, rocks and trees are those the replay
+# tool lays out for the clock's seed; the player turns towards grass, steps
+# onto new blood and plants a fork there; Esc returns to the title screen
+# without the game-over screen.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+replay="$(dirname "$E2E_BIN")/tools/brakmoor-replay"
+[ -x "$replay" ] || fail "no replay tool beside the game at $replay"
+sheet="$E2E_ROOT/bmp/tilemap.bmp"
+convert "$sheet" -alpha off -depth 8 txt:- >"$E2E_DIR/sheet.txt"
+
+# Names what every grid cell of the last screenshot shows: a tile code drawn
+# opaque, "P<dir>/<code>" for the player over a tile, or "?".  Cells under the
+# score lines are left out.
+read_cells() {
+  convert "$E2E_DIR/shot.png" -alpha off -sample 160x120 -depth 8 txt:- >"$E2E_DIR/canvas.txt"
+  awk '
+    function px(   i) { for (i = 2; i <= NF; i++) if ($i ~ /^#/) return toupper(substr($i, 2, 6)) }
+    function xy(line, a) { split(substr(line, 1, index(line, ":") - 1), a, ",") }
+    FNR == 1 { file++ }
+    /^#/ { next }
+    { xy($0, p); if (file == 1) S[p[1], p[2]] = px(); else C[p[1], p[2]] = px() }
+    function opaque(cx, cy, code,   i, j, sx, sy) {
+      sx = (code % 20) * 7; sy = int(code / 20) * 7
+      for (j = 0; j < 7; j++) for (i = 0; i < 7; i++)
+        if (C[cx * 7 + 3 + i, cy * 7 + j] != S[sx + i, sy + j]) return 0
+      return 1
+    }
+    function masked(cx, cy, top, base,   i, j, tx, ty, bx, by, want) {
+      tx = (top % 20) * 7; ty = int(top / 20) * 7; bx = (base % 20) * 7; by = int(base / 20) * 7
+      for (j = 0; j < 7; j++) for (i = 0; i < 7; i++) {
+        want = S[tx + i, ty + j]; if (want == "FF00FF") want = S[bx + i, by + j]
+        if (C[cx * 7 + 3 + i, cy * 7 + j] != want) return 0
+      }
+      return 1
+    }
+    END {
+      n = split("0 1 2 3 20 21 22 23 4 10 30 50 11 220 221 45", codes, " ")
+      for (cy = 0; cy < 17; cy++) for (cx = 0; cx < 22; cx++) {
+        if (cy <= 4 && cx <= 13) continue
+        label = "?"
+        for (k = 1; k <= n && label == "?"; k++) if (opaque(cx, cy, codes[k])) label = codes[k]
+        for (d = 0; d < 4 && label == "?"; d++)
+          for (k = 1; k <= n && label == "?"; k++)
+            if (masked(cx, cy, 200 + d, codes[k])) label = "P" d "/" codes[k]
+        print cx, cy, label
+      }
+    }' "$E2E_DIR/sheet.txt" "$E2E_DIR/canvas.txt" >"$E2E_DIR/cells.txt"
+}
+cell() { awk -v x="$1" -v y="$2" '$1 == x && $2 == y { print $3 }' "$E2E_DIR/cells.txt"; }
+
+epoch=$(date -d '2026-03-01 12:00:00 UTC' +%s)
+(cd "$E2E_ROOT" && exec faketime -f "@2026-03-01 12:00:00" "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+E2E_GAME_PID=$!
+wait_window
+wait_intro
+xdotool key x
+wait_pixel 0 0 "255,0,0" 3
+hold space
+for page in 0 1 2 3 4 5 6; do
+  sleep 0.25
+  xdotool key n
+done
+sleep 0.5
+shot
+read_cells
+
+# The player stands on its fork on the start cell.
+start=$(grep -E ' P[0-3]/45$' "$E2E_DIR/cells.txt")
+[ -n "$start" ] || fail "no player on a fork: $(grep -c '?' "$E2E_DIR/cells.txt") unknown cells"
+set -- $start
+px=$1 py=$2
+grep -qE ' 2[0-3]$' "$E2E_DIR/cells.txt" || fail "no peasant on the field"
+grep -q '?' "$E2E_DIR/cells.txt" && fail "cells that match no tile: $(grep '?' "$E2E_DIR/cells.txt" | head -3 | tr '\n' ';')"
+
+# Which second seeded the game: the one whose layout the screen shows.
+match=""
+for k in $(seq 0 40); do
+  seed=$((epoch + k))
+  printf '{"games":[{"seed":%d,"other_count0":0,"steps":[]}]}' "$seed" >"$E2E_DIR/s.json"
+  "$replay" "$E2E_DIR/s.json" >"$E2E_DIR/level.json" || fail "the replay tool failed"
+  # Ground per cell from the replay: "x y code" lines.
+  sed -E 's/.*"tiles":\[(.*)\],"obstacles".*/\1/' "$E2E_DIR/level.json" | tr -d '[' | sed 's/\]$//' |
+    awk -F'],' '{ for (x = 1; x <= NF; x++) { n = split($x, v, ","); for (y = 1; y <= n; y++) print x - 1, y - 1, v[y] } }' \
+      >"$E2E_DIR/ground.txt"
+  if awk 'NR == FNR { g[$1, $2] = $3; next }
+          { want = g[$1, $2]; got = $3
+            if (want == 4) { if (got !~ /^P[0-3]\/45$/) bad++ }
+            else if (want == 220 || want == 221 || want == 11) { if (got != want && got !~ /^(0|1|2|3|20|21|22|23)$/) bad++ }
+            else bad++ }
+          END { exit bad > 0 }' "$E2E_DIR/ground.txt" "$E2E_DIR/cells.txt"; then
+    [ -z "$match" ] || fail "seeds $match and $seed both fit the screen"
+    match=$seed
+  fi
+done
+[ -n "$match" ] || fail "no seed from the fixed clock lays out the level shown"
+rocks=$(awk '$3 == 220 || $3 == 221' "$E2E_DIR/ground.txt" | wc -l)
+echo "level of seed $match: player at $px,$py, $rocks rocks and trees"
+
+# Towards grass the player only turns.
+dx=(0 0 -1 1); dy=(-1 1 0 0); keys=(Up Down Left Right)
+for d in 0 1 2 3; do
+  g=$(cell $((px + dx[d])) $((py + dy[d])))
+  if [ "$g" = 11 ]; then
+    hold "${keys[d]}"
+    shot; read_cells
+    expect_eq "$(cell "$px" "$py")" "P$d/45" "the player turned towards grass"
+    break
+  fi
+done
+
+# Wait for blood beside the player, then step onto it.
+deadline=$((SECONDS + 40)); target=""
+while [ -z "$target" ] && [ $SECONDS -le $deadline ]; do
+  sleep 0.5
+  shot; read_cells
+  for d in 0 1 2 3; do
+    case "$(cell $((px + dx[d])) $((py + dy[d])))" in
+      10|30|50) target=$d; break ;;
+    esac
+  done
+done
+[ -n "$target" ] || fail "no blood appeared beside the player"
+hold "${keys[target]}"
+shot; read_cells
+nx=$((px + dx[target])) ny=$((py + dy[target]))
+expect_eq "$(cell "$nx" "$ny")" "P$target/45" "the player on a new fork after stepping onto blood"
+expect_eq "$(cell "$px" "$py")" "45" "the fork left behind"
+
+hold Escape
+wait_pixel 0 0 "255,0,0" 3
+hold Escape
+expect_eq "$(wait_exit 5)" 0 "exit status"
+expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output (no game-over screen)"
+e2e_pass
