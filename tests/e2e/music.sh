@@ -1,0 +1,86 @@
+# The background music on the real binary, heard through an ALSA capture
+# file: the intro card is silent, the music starts with the title screen and
+# runs on unbroken through the story, a game and back to the title, matching
+# a DUMB rendering of the module from its beginning.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+
+render="$(dirname "$E2E_BIN")/tools/xmrender"
+[ -x "$render" ] || fail "no xmrender beside the game binary ($render)"
+
+start_game
+wait_window
+wait_intro
+# Left alone, the intro card ends by itself after about 2 s.
+wait_pixel 0 0 "255,0,0" 6
+sleep 2
+hold space           # title -> story page 0
+sleep 1
+xdotool key n        # page 1
+sleep 1
+xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape   # story -> game
+sleep 2
+hold Escape          # game -> title
+wait_pixel 0 0 "255,0,0" 3
+sleep 3
+hold Escape          # title -> exit
+expect_eq "$(wait_exit 5)" 0 "exit status after Esc on the title"
+
+wav="$E2E_DIR/audio.wav"
+[ -s "$wav" ] || fail "no sound was captured"
+sox "$wav" -D -r 11025 -c 1 -b 16 "$E2E_DIR/heard.wav" || fail "sox cannot read the capture"
+heard_s=$(soxi -D "$E2E_DIR/heard.wav")
+"$render" xm/bg.xm "$E2E_DIR/played.wav" "$heard_s" || fail "xmrender failed"
+
+# Loudness every 40 ms (441 samples at 11025 Hz), one value a line.
+envelope() {
+  sox "$1" -t dat - | awk '!/^;/ { s += $2 * $2; if (++n == 441) { printf "%.6f\n", sqrt(s / n); s = n = 0 } }'
+}
+envelope "$E2E_DIR/heard.wav" >"$E2E_DIR/heard.env"
+envelope "$E2E_DIR/played.wav" >"$E2E_DIR/played.env"
+
+# Finds where the music starts in the capture (the shift that best fits the
+# rendering, with one gain for the whole run), then compares every 2 s of the
+# capture, smoothed to 0.2 s, with the rendering at that shift.  A restart on
+# a screen change would put the quiet opening bars where louder ones belong.
+verdict=$(awk '
+  NR == FNR { heard[n++] = $1; next }
+  { played[m++] = $1 }
+  END {
+    onset = -1
+    for (i = 0; i < n; i++) if (heard[i] > 0.002) { onset = i; break }
+    if (onset < 0) { print "FAIL no music was heard"; exit }
+    if (onset < 50) { printf "FAIL sound after %.2f s, during the intro\n", onset * 0.04; exit }
+    len = n - onset - 10            # the last windows may hold the exit
+    if (len > m) len = m
+    if (len < 200) { printf "FAIL only %.1f s of music was heard\n", len * 0.04; exit }
+    best = -1
+    for (s = onset - 50; s <= onset + 5; s++) {
+      if (s < 0) continue
+      hp = pp = 0
+      for (j = 0; j < len; j++) { hp += heard[s + j] * played[j]; pp += played[j] * played[j] }
+      g = hp / pp; e = 0
+      for (j = 0; j < len; j++) { d = heard[s + j] - g * played[j]; e += d * d }
+      if (best < 0 || e < best) { best = e; start = s; gain = g }
+    }
+    worst = 0
+    for (c = 0; c + 50 <= len; c += 50) {
+      e = p = 0
+      for (j = c; j < c + 50; j += 5) {
+        h = q = 0
+        for (k = j; k < j + 5; k++) { h += heard[start + k]; q += gain * played[k] }
+        e += (h - q) * (h - q); p += q * q
+      }
+      r = sqrt(e / p)
+      if (r > worst) { worst = r; at = c }
+    }
+    printf "%s music from %.2f s, %.1f s heard, worst 2 s off by %.0f%% at %.1f s\n",
+      (worst < 0.25 ? "PASS" : "FAIL"), start * 0.04, len * 0.04, worst * 100, at * 0.04
+  }' "$E2E_DIR/heard.env" "$E2E_DIR/played.env")
+echo "$verdict"
+case "$verdict" in PASS*) ;; *) fail "${verdict#FAIL }" ;; esac
+
+# The intro itself: digital silence in the capture's first 2 s.
+intro_rms=$(sox "$wav" -n trim 0 2 stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
+expect_eq "$intro_rms" "0.000000" "loudness of the first 2 s (the intro card)"
+e2e_pass
