@@ -7,6 +7,8 @@
 
 #include <dumb.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -360,14 +362,18 @@ struct Outcome {
 
 Outcome generate(const char* tool, const std::string& source)
 {
-    const std::string dir = ::testing::TempDir();
+    // Named per process: CTest runs each test case as its own process, maybe at once.
+    const std::string dir = ::testing::TempDir() + "/brakmoor-assets-" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
     const std::string in = dir + "/damaged-source.txt", out = dir + "/damaged-output",
                       err = dir + "/damaged-errors.txt";
     std::ofstream(in) << source;
-    std::remove(out.c_str());
     const std::string cmd = std::string("\"") + tool + "\" \"" + in + "\" \"" + out + "\" 2>\"" + err + "\"";
-    const int status = std::system(cmd.c_str());
-    return {status, slurp(err), std::ifstream(out).good()};
+    const Outcome o{std::system(cmd.c_str()), slurp(err), std::ifstream(out).good()};
+    for (const std::string& f : {in, out, err})
+        std::remove(f.c_str());
+    rmdir(dir.c_str());
+    return o;
 }
 
 const char* goodtiles =
