@@ -62,7 +62,6 @@ struct Cell {
 struct Pattern {
     std::string name;
     int rows = 0;
-    int line = 0;
     std::vector<std::vector<Cell>> cells;  // [row][channel]
     std::vector<int> filled;               // rows written, per channel
     std::vector<int> lastline;             // last score line of each channel
@@ -77,7 +76,7 @@ struct Song {
     std::vector<Pattern> patterns;
     std::vector<int> order;
     int restart = -1;
-    int orderline = 0, restartline = 0;
+    int restartline = 0;
 };
 
 int find(const std::vector<std::string>& names, const std::string& name)
@@ -304,7 +303,6 @@ private:
 
     void patternhead(Pattern& p, std::istringstream& words)
     {
-        p.line = line_;
         if (!(words >> p.name))
             here("a pattern needs a name and its number of rows");
         for (std::size_t i = 0; i + 1 < song_.patterns.size(); ++i)
@@ -397,7 +395,6 @@ private:
 
     void order(std::istringstream& words)
     {
-        song_.orderline = line_;
         std::string name;
         while (words >> name) {
             int index = -1;
