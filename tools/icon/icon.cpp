@@ -17,6 +17,8 @@ namespace {
 constexpr int tilesize = 7;       // tile edge in the sheet
 constexpr int tilemapwidth = 20;  // tiles per row of the sheet
 constexpr int storedblockmax = 65535;  // the most bytes one stored deflate block holds
+constexpr std::uint32_t crcpolynomial = 0xedb88320u;  // PNG's CRC-32, reflected
+constexpr std::uint32_t adlermodulus = 65521;         // zlib's Adler-32
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -33,7 +35,7 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t n)
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t c = i;
             for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+                c = (c & 1) ? crcpolynomial ^ (c >> 1) : c >> 1;
             t[i] = c;
         }
         return t;
@@ -72,8 +74,8 @@ Bytes zlib_stored(const Bytes& raw)
     } while (pos < raw.size());
     std::uint32_t a = 1, b = 0;
     for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
+        a = (a + byte) % adlermodulus;
+        b = (b + a) % adlermodulus;
     }
     put32(z, (b << 16) | a);
     return z;
