@@ -126,7 +126,11 @@ hold "${keys[target]}"
 shot; read_cells
 nx=$((px + dx[target])) ny=$((py + dy[target]))
 expect_eq "$(cell "$nx" "$ny")" "P$target/45" "the player on a new fork after stepping onto blood"
-expect_eq "$(cell "$px" "$py")" "45" "the fork left behind"
+# The start cell keeps its fork, unless new blood has since enclosed it.
+case "$(cell "$px" "$py")" in
+  45|4) ;;
+  *) fail "the start cell shows $(cell "$px" "$py") after the step" ;;
+esac
 
 hold Escape
 wait_pixel 0 0 "255,0,0" 3

@@ -30,22 +30,20 @@ e2e_setup() {
   [ -x "$E2E_BIN" ] || { echo "no game binary at $1" >&2; exit 1; }
   E2E_DIR=$(mktemp -d /tmp/brakmoor-e2e.XXXXXX)
   trap e2e_cleanup EXIT
-  local n
-  for n in $(seq 40 99 | shuf); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -ardelay 30000 >"$E2E_DIR/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    local i
-    for i in $(seq 1 50); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        break 2
-      fi
-      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$E2E_XVFB_PID" 2>/dev/null; wait "$E2E_XVFB_PID" 2>/dev/null
-    E2E_XVFB_PID=""
+  # Xvfb picks a free display itself and writes its number to the fifo, so
+  # tests running side by side never share a display.
+  unset DISPLAY
+  mkfifo "$E2E_DIR/displayfd"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ardelay 30000 \
+    3>"$E2E_DIR/displayfd" >"$E2E_DIR/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local n=""
+  read -r -t 20 n <"$E2E_DIR/displayfd" || true
+  [ -n "$n" ] && export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
   done
   [ -n "${DISPLAY:-}" ] && [ -n "$E2E_XVFB_PID" ] || fail "could not start Xvfb"
 
