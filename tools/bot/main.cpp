@@ -1,0 +1,226 @@
+// brakmoor-bot: plays games headless through the real game screen, choosing
+// its keys from what it sees; writes the replay script of what it played, or
+// soaks the rules: invariants after every logic step, memory game to game.
+#include "bot.h"
+#include "session.h"
+#include "soak.h"
+
+#include "frame/flags.h"
+#include "playfield/lists.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t heapslack = 64 * 1024;  // growth of the heap at game start still called flat
+constexpr int mostwarmupgames = 50;           // games whose heap sets the soak's baseline
+
+struct Options {
+    unsigned int seed = 1;
+    long games = 1;
+    int other_count0 = 100;
+    long maxturns = 3000;
+    long idleafter = -1;
+    long tail = 0;
+    std::string scriptpath;
+    bool soak = false;
+    bool quiet = false;
+};
+
+int usage()
+{
+    std::cerr <<
+        "usage: brakmoor-bot [options]\n"
+        "  --seed S          seed of the first game (default 1); game g has seed S + g\n"
+        "  --games N         games to play one after another (default 1)\n"
+        "  --other-count0 C  turn clock at each game's start (default 100: first turn at once)\n"
+        "  --max-turns T     press Esc once T turns have run (default 3000)\n"
+        "  --idle-after T    press nothing once T turns have run\n"
+        "  --tail N          N more steps with no key after each game has ended\n"
+        "  --script FILE     write the games played as a replay script\n"
+        "  --soak            check the rules' invariants after every step and the heap\n"
+        "                    from game to game; exit 1 at the first fault\n"
+        "  --quiet           no line per game, only the summary\n";
+    return 2;
+}
+
+bool number(const char* text, long& out)
+{
+    try {
+        std::size_t used = 0;
+        out = std::stol(text, &used);
+        return used == std::string(text).size() && out >= 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--soak") {
+            o.soak = true;
+            continue;
+        }
+        if (arg == "--quiet") {
+            o.quiet = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const char* value = argv[++i];
+        long n = 0;
+        if (arg == "--script")
+            o.scriptpath = value;
+        else if (!number(value, n))
+            return false;
+        else if (arg == "--seed")
+            o.seed = static_cast<unsigned int>(n);
+        else if (arg == "--games")
+            o.games = n;
+        else if (arg == "--other-count0")
+            o.other_count0 = static_cast<int>(n);
+        else if (arg == "--max-turns")
+            o.maxturns = n;
+        else if (arg == "--idle-after")
+            o.idleafter = n;
+        else if (arg == "--tail")
+            o.tail = n;
+        else
+            return false;
+    }
+    return true;
+}
+
+const char* ending()
+{
+    if (dead)
+        return deathbymurder ? "murder" : "shrinkage";
+    return leave ? "Esc" : "none";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parse(argc, argv, o))
+        return usage();
+    if (o.soak && !o.scriptpath.empty()) {
+        std::cerr << "brakmoor-bot: --script and --soak do not go together: the recorded steps "
+                     "would grow the heap the soak watches\n";
+        return 2;
+    }
+
+    const auto began = std::chrono::steady_clock::now();
+    std::vector<ScriptGame> played;
+    long totalturns = 0, totalsteps = 0;
+    unsigned int mostkills = 0;
+    double allkills = 0;
+    long murders = 0, shrinkages = 0, escapes = 0;
+    const long warmup = std::max(1L, std::min<long>(mostwarmupgames, o.games / 10));
+    std::size_t baseline = 0, leastheap = 0, mostheap = 0;
+    const long firstresident = resident_kib();
+
+    auto fail = [&](long g, long step, const std::string& what) {
+        std::cerr << "brakmoor-bot: soak: game " << g << " (seed " << o.seed + g << "), step " << step
+                  << ": " << what << "\n  reproduce: brakmoor-bot --seed " << o.seed << " --games "
+                  << g + 1 << " --other-count0 " << o.other_count0 << " --max-turns " << o.maxturns;
+        if (o.idleafter >= 0)
+            std::cerr << " --idle-after " << o.idleafter;
+        if (o.tail > 0)
+            std::cerr << " --tail " << o.tail;
+        std::cerr << " --soak\n";
+        return 1;
+    };
+
+    for (long g = 0; g < o.games; ++g) {
+        ScriptGame script;
+        script.seed = o.seed + static_cast<unsigned int>(g);
+        script.other_count0 = o.other_count0;
+        start_game(script.seed, script.other_count0);
+        if (o.soak) {
+            const std::size_t heap = live_heap_bytes();
+            leastheap = g == 0 ? heap : std::min(leastheap, heap);
+            mostheap = std::max(mostheap, heap);
+            if (g < warmup)
+                baseline = std::max(baseline, heap);
+            else if (heap > baseline + heapslack)
+                return fail(g, -1, "the heap holds " + std::to_string(heap) + " bytes at the game's start, " +
+                                       std::to_string(heap - baseline) + " more than in the first " +
+                                       std::to_string(warmup) + " games");
+            const std::string broken = broken_invariant(0);
+            if (!broken.empty())
+                return fail(g, -1, broken);
+        }
+        long turns = 0, steps = 0;
+        unsigned int lastkills = 0;
+        long tail = -1;  // steps still to run after the game has ended
+        while (tail != 0) {
+            Keys k;
+            if (tail < 0 && turns >= o.maxturns)
+                k.esc = !escpressed;  // only a fresh press leaves
+            else if (tail < 0 && (o.idleafter < 0 || turns < o.idleafter))
+                k = bot_keys();
+            if (step_game(k))
+                ++turns;
+            if (!o.scriptpath.empty())
+                script.steps.push_back(k);
+            if (o.soak) {
+                const std::string broken = broken_invariant(lastkills);
+                if (!broken.empty())
+                    return fail(g, steps, broken);
+            }
+            ++steps;
+            lastkills = kills;
+            if (tail > 0)
+                --tail;
+            else if (tail < 0 && (dead || leave))
+                tail = o.tail;
+        }
+        const std::string end = ending();
+        murders += end == "murder";
+        shrinkages += end == "shrinkage";
+        escapes += end == "Esc";
+        totalturns += turns;
+        totalsteps += steps;
+        mostkills = std::max(mostkills, kills);
+        allkills += kills;
+        if (!o.quiet)
+            std::cout << "game " << g << " seed " << script.seed << ": " << turns << " turns, " << steps
+                      << " steps, " << kills << " kills, max empire " << maxempire << ", ended by " << end
+                      << "\n";
+        if (!o.scriptpath.empty())
+            played.push_back(std::move(script));
+    }
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    char meankills[32];
+    std::snprintf(meankills, sizeof meankills, "%.1f", o.games > 0 ? allkills / o.games : 0.0);
+    std::cout << "games " << o.games << ", turns " << totalturns << ", steps " << totalsteps
+              << ", kills max " << mostkills << " mean " << meankills << ", ended by murder "
+              << murders << ", shrinkage " << shrinkages << ", Esc " << escapes << ", "
+              << static_cast<long>(seconds + 0.5) << " s";
+    if (o.soak)
+        std::cout << ", heap at game start " << leastheap << ".." << mostheap << " bytes, resident "
+                  << firstresident << ".." << resident_kib() << " KiB";
+    std::cout << "\n";
+
+    if (!o.scriptpath.empty()) {
+        std::ofstream out(o.scriptpath);
+        out << script_json(played).dump() << "\n";
+        if (!out) {
+            std::cerr << "brakmoor-bot: cannot write " << o.scriptpath << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}

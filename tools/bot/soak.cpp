@@ -1,0 +1,75 @@
+// The soak's invariant checks over the game's globals, and the two memory
+// figures it compares from game to game.
+#include "soak.h"
+
+#include "frame/flags.h"
+#include "playfield/grid.h"
+#include "playfield/lists.h"
+
+#include <dlfcn.h>
+#include <fstream>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+bool ininnerarea(int x, int y) { return x >= 1 && x <= xtiles - 2 && y >= 1 && y <= ytiles - 2; }
+
+std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+}  // namespace
+
+std::string broken_invariant(unsigned int lastkills)
+{
+    if (!player)
+        return "no player";
+    if (!ininnerarea(player->x, player->y))
+        return "the player stands outside the inner area at " + at(player->x, player->y);
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        if (!enemies[i])
+            return "enemies[" + std::to_string(i) + "] is null";
+        if (!ininnerarea(enemies[i]->x, enemies[i]->y))
+            return "enemies[" + std::to_string(i) + "] stands outside the inner area at " +
+                   at(enemies[i]->x, enemies[i]->y);
+    }
+    bool wallhere[xtiles][ytiles] = {};
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        if (!walls[i])
+            return "walls[" + std::to_string(i) + "] is null";
+        const int x = walls[i]->x, y = walls[i]->y;
+        if (!ingrid(x, y))
+            return "walls[" + std::to_string(i) + "] stands outside the grid at " + at(x, y);
+        if (wallhere[x][y])
+            return "two wall pieces share the cell " + at(x, y);
+        wallhere[x][y] = true;
+    }
+    if (!flagdelete.empty())
+        return "flagdelete holds " + std::to_string(flagdelete.size()) + " cells between turns";
+    if (!flagdelete2.empty())
+        return "flagdelete2 holds " + std::to_string(flagdelete2.size()) + " cells between turns";
+    if (maxempire < empire)
+        return "maxempire " + std::to_string(maxempire) + " is below empire " + std::to_string(empire);
+    if (kills < lastkills)
+        return "kills fell from " + std::to_string(lastkills) + " to " + std::to_string(kills);
+    return "";
+}
+
+std::size_t live_heap_bytes()
+{
+    // Under a sanitizer glibc's counts read 0: its allocator is not in use.
+    using Count = std::size_t (*)();
+    static const Count sanitizer =
+        reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
+    if (sanitizer)
+        return sanitizer();
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+long resident_kib()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
