@@ -1,0 +1,23 @@
+# Golden replays: every script in golden/ is run through the replay tool and
+# checked against its recorded trace (NAME.steps.jsonl: every logic step;
+# NAME.turns.jsonl: --every-turn).  tools/record-golden.sh re-records them.
+file(GLOB GOLDEN_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/golden/*.json)
+foreach(script ${GOLDEN_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  set(trace ${CMAKE_CURRENT_SOURCE_DIR}/golden/${name})
+  if(EXISTS ${trace}.turns.jsonl)
+    add_test(NAME golden.${name}
+             COMMAND brakmoor-replay --every-turn --check ${trace}.turns.jsonl ${script})
+  elseif(EXISTS ${trace}.steps.jsonl)
+    add_test(NAME golden.${name} COMMAND brakmoor-replay --check ${trace}.steps.jsonl ${script})
+  else()
+    message(FATAL_ERROR "golden script ${name}.json has no recorded trace: run tools/record-golden.sh")
+  endif()
+  set_tests_properties(golden.${name} PROPERTIES TIMEOUT 300 LABELS golden)
+endforeach()
+
+# Bad scripts and doctored traces are refused with a message naming the fault.
+add_test(NAME golden.refusals
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden/refusals.sh $<TARGET_FILE:brakmoor-replay>
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(golden.refusals PROPERTIES TIMEOUT 120 LABELS golden)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Re-records the golden replays in tests/golden/: each trace from its script
+# with the replay tool, and, with --scripts, the scripts themselves first,
+# from the bot with the fixed options below.
+#
+#   tools/record-golden.sh [--scripts] [BUILD_DIR]     (default build-bot)
+#
+# Re-record only after a deliberate change to the rules, and say why in the
+# commit: the golden tests exist to fail when a game changes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts=false
+if [ "${1:-}" = "--scripts" ]; then
+  scripts=true
+  shift
+fi
+build=${1:-build-bot}
+
+# name, trace kind (steps: every logic step; turns: --every-turn), bot options
+golden=(
+  "esc        steps --seed 5 --other-count0 12 --max-turns 4 --tail 3"
+  "murder     turns --seed 7 --idle-after 15 --max-turns 300"
+  "shrinkage  turns --seed 5 --idle-after 15 --max-turns 300"
+  "lost300    turns --seed 10 --max-turns 300"
+  "long       turns --seed 8 --max-turns 250"
+  "backtoback turns --seed 20 --games 3 --max-turns 40"
+)
+
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target brakmoor-bot brakmoor-replay >/dev/null
+bot=$build/tools/brakmoor-bot
+replay=$build/tools/brakmoor-replay
+
+for entry in "${golden[@]}"; do
+  read -r name kind options <<<"$entry"
+  script=tests/golden/$name.json
+  if $scripts; then
+    # shellcheck disable=SC2086
+    "$bot" $options --quiet --script "$script"
+  fi
+  rm -f "tests/golden/$name.steps.jsonl" "tests/golden/$name.turns.jsonl"
+  if [ "$kind" = turns ]; then
+    "$replay" --every-turn "$script" >"tests/golden/$name.turns.jsonl"
+  else
+    "$replay" "$script" >"tests/golden/$name.steps.jsonl"
+  fi
+  echo "$name: $(wc -l <"tests/golden/$name.$kind.jsonl") trace lines"
+done
