@@ -1,0 +1,32 @@
+// The benchmarks' boards, made on first use with headless Allegro up.
+#include "boards.h"
+
+#include "offscreen.h"
+#include "played.h"
+
+namespace {
+
+constexpr int playedgames = 50;        // bot games searched for the busiest board
+constexpr int playedsteps = 31 * 600;  // at most 600 turns each
+
+}  // namespace
+
+const GameSnapshot& crowded_board()
+{
+    static const GameSnapshot s = [] {
+        offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+        return crowded_state();
+    }();
+    return s;
+}
+
+const GameSnapshot& played_board()
+{
+    static const GameSnapshot s = [] {
+        offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+        return played_state(playedgames, playedsteps);
+    }();
+    return s;
+}
+
+const GameSnapshot& bench_board(long which) { return which == 0 ? crowded_board() : played_board(); }

@@ -1,0 +1,58 @@
+// Bot games through the replay tool's headless game runner.
+#include "played.h"
+
+#include "bot.h"
+#include "frame/flags.h"
+#include "playfield/lists.h"
+#include "playfield/smell.h"
+#include "session.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int turnticks = 30;  // a step that finds the clock above this runs a turn
+
+}  // namespace
+
+GameResult play_bot_game(unsigned int seed, int maxsteps, const std::function<void()>& beforeturn)
+{
+    reset_bot(seed);
+    start_game(seed, 0);
+    GameResult r;
+    while (r.steps < maxsteps && !dead) {
+        const BotKeys b = bot_keys();
+        Keys k;
+        k.up = b.up;
+        k.down = b.down;
+        k.left = b.left;
+        k.right = b.right;
+        if (beforeturn && other_count + 1 > turnticks)
+            beforeturn();
+        if (step_game(k))
+            ++r.turns;
+        ++r.steps;
+    }
+    r.kills = kills;
+    r.lost = dead;
+    return r;
+}
+
+GameSnapshot played_state(int games, int maxsteps)
+{
+    // As in a fresh process: the smell fields carry over from game to game.
+    std::memset(scent, 0, sizeof scent);
+    std::memset(perfume, 0, sizeof perfume);
+    GameSnapshot best;
+    std::size_t bestsize = 0;
+    for (int g = 0; g < games; ++g) {
+        play_bot_game(static_cast<unsigned int>(g + 1), maxsteps, [&] {
+            const std::size_t size = enemies.size() + walls.size();
+            if (size > bestsize) {
+                bestsize = size;
+                best = take_snapshot();
+            }
+        });
+    }
+    return best;
+}
