@@ -9,5 +9,5 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$build/tools/brakmoor-screenshots" tests/golden/lost300.json 1400 "$out"
 for screen in intro title story game gameover; do
-  convert "$out/$screen.bmp" "docs/screen-$screen.png"
+  convert "$out/$screen.bmp" -strip "docs/screen-$screen.png"
 done
