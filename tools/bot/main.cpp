@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::size_t heapslack = 64 * 1024;  // growth of the heap at game start still called flat
 constexpr int mostwarmupgames = 50;           // games whose heap sets the soak's baseline
+constexpr unsigned int allswordsmenkills = 300;  // above this score every newcomer is a swordsman
 
 struct Options {
     unsigned int seed = 1;
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
     long totalturns = 0, totalsteps = 0;
     unsigned int mostkills = 0;
     double allkills = 0;
-    long murders = 0, shrinkages = 0, escapes = 0;
+    long murders = 0, shrinkages = 0, escapes = 0, past300 = 0;
     const long warmup = std::max(1L, std::min<long>(mostwarmupgames, o.games / 10));
     std::size_t baseline = 0, leastheap = 0, mostheap = 0;
     const long firstresident = resident_kib();
@@ -192,6 +193,7 @@ int main(int argc, char** argv)
         totalturns += turns;
         totalsteps += steps;
         mostkills = std::max(mostkills, kills);
+        past300 += kills > allswordsmenkills;
         allkills += kills;
         if (!o.quiet)
             std::cout << "game " << g << " seed " << script.seed << ": " << turns << " turns, " << steps
@@ -206,7 +208,8 @@ int main(int argc, char** argv)
     char meankills[32];
     std::snprintf(meankills, sizeof meankills, "%.1f", o.games > 0 ? allkills / o.games : 0.0);
     std::cout << "games " << o.games << ", turns " << totalturns << ", steps " << totalsteps
-              << ", kills max " << mostkills << " mean " << meankills << ", ended by murder "
+              << ", kills max " << mostkills << " mean " << meankills << " past 300 in " << past300
+              << " games, ended by murder "
               << murders << ", shrinkage " << shrinkages << ", Esc " << escapes << ", "
               << static_cast<long>(seconds + 0.5) << " s";
     if (o.soak)
