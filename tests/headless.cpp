@@ -57,3 +57,12 @@ bool all_pixels(BITMAP* bmp, int x0, int y0, int x1, int y1, int r, int g, int b
                 return false;
     return true;
 }
+
+int differing_pixels(BITMAP* a, BITMAP* b)
+{
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            differing += rgb_at(a, x, y) != rgb_at(b, x, y);
+    return differing;
+}

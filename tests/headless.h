@@ -17,5 +17,8 @@ void release_input();
 std::string rgb_at(BITMAP* bmp, int x, int y);
 std::string rgb(int r, int g, int b);
 
+// How many pixels of two same-sized bitmaps differ in colour.
+int differing_pixels(BITMAP* a, BITMAP* b);
+
 // True when every pixel of the rectangle has colour (r, g, b).
 bool all_pixels(BITMAP* bmp, int x0, int y0, int x1, int y1, int r, int g, int b);

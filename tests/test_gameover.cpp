@@ -69,11 +69,7 @@ void expect_summary(const std::vector<Text>& reason, const std::string& what)
         textout_ex(want, font, t.text, t.x, t.y, white, -1);
     for (const Text& t : reason)
         textout_ex(want, font, t.text, t.x, t.y, white, -1);
-    int differing = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x)
-            differing += rgb_at(buffer, x, y) != rgb_at(want, x, y);
-    EXPECT_EQ(differing, 0) << what;
+    EXPECT_EQ(differing_pixels(buffer, want), 0) << what;
     destroy_bitmap(want);
 }
 

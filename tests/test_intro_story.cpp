@@ -133,11 +133,7 @@ void expect_lines(const std::vector<Text>& lines, const std::string& what)
     clear_to_color(want, makecol(0, 0, 0));
     for (const Text& t : lines)
         textout_ex(want, font, t.text, t.x, t.y, makecol(100, 100, 100), makecol(0, 0, 0));
-    int differing = 0;
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 160; ++x)
-            differing += rgb_at(buffer, x, y) != rgb_at(want, x, y);
-    EXPECT_EQ(differing, 0) << what;
+    EXPECT_EQ(differing_pixels(buffer, want), 0) << what;
     destroy_bitmap(want);
 }
 

@@ -102,10 +102,7 @@ TEST(TitleScreen, DrawsTitleAndMenuOnRed)
         textout_ex(want, font, "Brakmoor", 8, 45, makecol(240, 126, 114), black);
         textout_ex(want, font, "Start", 59, 60, sel == 0 ? grey : white, sel == 0 ? white : black);
         textout_ex(want, font, "Exit", 59, 82, sel == 1 ? grey : white, sel == 1 ? white : black);
-        for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 160; ++x)
-                ASSERT_EQ(rgb_at(buffer, x, y), rgb_at(want, x, y))
-                    << "pixel " << x << "," << y << " with item " << sel << " highlighted";
+        EXPECT_EQ(differing_pixels(buffer, want), 0) << "item " << sel << " highlighted";
     }
     // The highlighted item's background is white over its whole cell row.
     TitleLoop::selected = 0;
