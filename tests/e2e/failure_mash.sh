@@ -1,0 +1,107 @@
+# A minute and more of random key mashing and mouse clicks on every screen.
+# The first part runs at the real pace (intro, title, story, game); the
+# second runs the game's clock ten times faster under faketime, so that the
+# mashed games are lost and the game-over screen is mashed too.  Leaving from
+# the title screen is a clean end and the game is started again; any other
+# end fails.  Finally Esc presses alone must end the program with status 0.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+
+seed=${MASH_SEED:-$$}
+RANDOM=$seed
+echo "mash seed $seed (MASH_SEED=$seed reproduces the choices)"
+# libfaketime is preloaded after a sanitizer's runtime: tell ASan that is fine.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
+keys=(Up Down Left Right Up Down Left Right space space Return Escape Tab BackSpace a n q x z 1 9 F1 Shift_L)
+speed=""
+starts=0
+
+launch() {
+  if [ -n "$speed" ]; then
+    (cd "$E2E_ROOT" && exec faketime -f "+0 x$speed" "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+  else
+    (cd "$E2E_ROOT" && exec "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+  fi
+  E2E_GAME_PID=$!
+  starts=$((starts + 1))
+  wait_window
+}
+
+# The screen in the last screenshot.
+screen() {
+  if is_title; then echo title; return; fi
+  if [ "$(canvas_pixel 150 100)" != "0,0,0" ] || [ "$(canvas_pixel 100 110)" != "0,0,0" ]; then
+    echo game; return
+  fi
+  if canvas_colours 4 10 72 8 | grep -qx '100,100,100'; then echo gameover; return; fi
+  case "$(story_page)" in none*) ;; *) echo story; return ;; esac
+  if is_intro; then echo intro; else echo other; fi
+}
+
+# One random action.  Esc is rare on the title screen (it ends the program);
+# during a game it is rare at the real pace and left out when the clock runs
+# fast, so that those games last until they are lost.
+mash() {
+  local r=$((RANDOM % 10)) k
+  if [ $r -lt 2 ]; then
+    xdotool mousemove $((RANDOM % 640)) $((RANDOM % 480)) mousedown $((RANDOM % 3 + 1)) \
+      sleep 0.0$((RANDOM % 9 + 1)) mouseup 1 mouseup 2 mouseup 3
+    return
+  fi
+  k=${keys[$((RANDOM % ${#keys[@]}))]}
+  if [ "$k" = Escape ]; then
+    case $1 in
+      game) [ -z "$speed" ] && [ $((RANDOM % 4)) -eq 0 ] || k=space ;;
+      title) [ $((RANDOM % 8)) -eq 0 ] || k=Down ;;
+    esac
+  fi
+  if [ $r -lt 4 ]; then
+    xdotool keydown "$k" keydown "${keys[$((RANDOM % 4))]}" sleep 0.0$((RANDOM % 9 + 1)) \
+      keyup "${keys[$((RANDOM % 4))]}" keyup Up keyup Down keyup Left keyup Right keyup "$k"
+  else
+    xdotool keydown "$k" sleep 0.0$((RANDOM % 9 + 1)) keyup "$k"
+  fi
+}
+
+# Mashes for at least $1 seconds, and on until every screen named in $2 was
+# seen (at most $3 seconds).
+session() {
+  local min=$1 want=$2 max=$3 t0=$SECONDS current=other n=0 status
+  launch
+  while :; do
+    if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+      wait "$E2E_GAME_PID"; status=$?
+      E2E_GAME_PID=""
+      [ $status -eq 0 ] || fail "the game ended with status $status: $(tail -5 "$E2E_DIR/stderr")"
+      echo "left from the title" >>"$E2E_DIR/seen.log"
+      launch
+    fi
+    if [ $((n % 2)) -eq 0 ]; then
+      shot
+      current=$(screen)
+      echo "$current" >>"$E2E_DIR/seen.log"
+    fi
+    mash "$current"
+    n=$((n + 1))
+    local elapsed=$((SECONDS - t0)) missing=""
+    for s in $want; do grep -qx "$s" "$E2E_DIR/seen.log" || missing="$missing $s"; done
+    [ $elapsed -ge "$min" ] && [ -z "$missing" ] && break
+    [ $elapsed -ge "$max" ] && fail "after $elapsed s of mashing never saw:$missing (saw: $(sort "$E2E_DIR/seen.log" | uniq -c | tr -s " \n" " "))"
+  done
+}
+
+: >"$E2E_DIR/seen.log"
+session 35 "intro title story game" ${MASH_MAX:-90}
+speed=10
+session 25 "gameover" 120
+
+# Still alive and answering: Esc presses alone lead out of every screen.
+for i in $(seq 1 30); do
+  kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+  hold Escape 0.15
+done
+status=$(wait_exit 5)
+expect_eq "$status" 0 "exit status after the Esc presses"
+echo "game starts: $starts; screens seen: $(sort "$E2E_DIR/seen.log" | uniq -c | tr -s ' \n' ' ')"
+e2e_pass

@@ -1,0 +1,50 @@
+# A music module the game cannot use, whether missing, empty, garbage, or a
+# damaged module that once crashed the player when it started: every screen
+# runs in silence, no message is shown, and Esc still ends the program.  The
+# shipped module, in the same set-up, is heard.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+
+# Sound is off for builds that keep an allegro.cfg beside the game (the
+# sanitizer builds): there the capture file is never written.
+sound_on=yes
+[ -f "$(dirname "$E2E_BIN")/allegro.cfg" ] && sound_on=no
+
+rms() {
+  sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
+}
+
+for case in shipped missing empty garbage no-channels-no-tempo; do
+  dir="$E2E_DIR/$case"
+  mkdir -p "$dir"
+  cp -r "$E2E_ROOT/bmp" "$E2E_ROOT/xm" "$dir/"
+  target="$dir/xm/bg.xm"
+  case $case in
+    shipped) ;;
+    missing) rm "$target" ;;
+    empty) : >"$target" ;;
+    garbage) head -c 200000 /dev/urandom >"$target" ;;
+    *) cp "$E2E_ROOT/tests/data/music-$case.xm" "$target" ;;
+  esac
+  rm -f "$E2E_DIR/audio.wav"
+  start_game "$dir"
+  wait_window
+  wait_intro
+  xdotool key x
+  wait_pixel 0 0 "255,0,0" 3
+  sleep 2   # the music would play from the title screen on
+  shot; is_title || fail "$case: the title screen did not stay"
+  hold Escape
+  expect_eq "$(wait_exit 5)" 0 "$case: exit status"
+  expect_eq "$(cat "$E2E_DIR/stdout")" "" "$case: standard output"
+  [ ! -s "$E2E_DIR/messages.log" ] || fail "$case: a message was shown: $(cat "$E2E_DIR/messages.log")"
+  [ $sound_on = yes ] || continue
+  [ -s "$E2E_DIR/audio.wav" ] || fail "$case: nothing reached the sound device"
+  level=$(rms)
+  if [ $case = shipped ]; then
+    awk -v r="$level" 'BEGIN { exit !(r > 0.001) }' || fail "the shipped module was not heard (RMS $level)"
+  else
+    expect_eq "$level" "0.000000" "$case: RMS amplitude of what was played"
+  fi
+done
+e2e_pass

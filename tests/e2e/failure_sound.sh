@@ -1,0 +1,36 @@
+# No sound device: with ALSA pointing at a card that does not exist the game
+# runs silent and shows nothing; with the ALSA driver demanded by Allegro's
+# configuration the sound error is shown once, through the message box, and
+# the game still runs.  Either way Esc ends it normally.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+
+cat >"$E2E_DIR/nocard.conf" <<AC
+pcm.!default { type hw card 7 }
+ctl.!default { type hw card 7 }
+AC
+export ALSA_CONFIG_PATH="$E2E_DIR/nocard.conf"
+
+# Runs the intro and the title screen, then leaves with Esc.
+run_through() {
+  start_game
+  wait_window
+  wait_intro
+  xdotool key x
+  wait_pixel 0 0 "255,0,0" 3
+  sleep 1
+  hold Down
+  shot; expect_eq "$(title_selected)" 1 "$1: the title menu answers"
+  hold Escape
+  expect_eq "$(wait_exit 5)" 0 "$1: exit status"
+  expect_eq "$(cat "$E2E_DIR/stdout")" "" "$1: standard output"
+}
+
+run_through "no card"
+[ ! -s "$E2E_DIR/messages.log" ] || fail "a message was shown with no card: $(cat "$E2E_DIR/messages.log")"
+[ ! -e "$E2E_DIR/audio.wav" ] || fail "sound was written somewhere with no card"
+
+printf '[sound]\ndigi_card = ALSA\n' >"$E2E_DIR/.allegrorc"
+run_through "ALSA demanded"
+expect_eq "$(grep -c 'Error initialising sound system' "$E2E_DIR/messages.log")" 1 "sound error messages shown"
+e2e_pass
