@@ -1,10 +1,10 @@
 # Sanitizer builds (tools/test.sh configures them with -fsanitize=...): the
-# game in such a build runs silent, through an allegro.cfg beside it, so that
+# game in an ASan build runs silent, through an allegro.cfg beside it, so that
 # leak checks see the game's own heap and not the sound driver's.  Labels pick
 # the end-to-end tests that hold with sound off and need no config of their
 # own (asan-e2e: the allegro.cfg beside the game hides ~/.allegrorc), and those that
 # drive the real timer thread (tsan-e2e).
-if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
   file(WRITE ${CMAKE_BINARY_DIR}/allegro.cfg "[sound]\ndigi_card = 0\nmidi_card = 0\n")
 endif()
 
