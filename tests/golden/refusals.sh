@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The replay tool refuses what it cannot trust: bad scripts, with a message
 # naming the fault, status 1 and no trace; and, when checking, a trace that
 # differs from the replay, naming the first differing step and field.
