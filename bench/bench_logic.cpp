@@ -15,6 +15,10 @@
 
 namespace {
 
+// Fixed iteration counts where every iteration rebuilds the board: a step
+// of well under a microsecond would otherwise run millions of rebuilds.
+constexpr int rebuilditerations = 20000;
+
 void label(benchmark::State& state, const GameSnapshot& s)
 {
     state.SetLabel((state.range(0) == 0 ? "crowded: " : "played: ") +
@@ -44,7 +48,12 @@ void BM_gametick(benchmark::State& state)
 {
     on_fresh_board(state, 0, [] { GameLoop::gametick(); });
 }
-BENCHMARK(BM_gametick)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_gametick)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(rebuilditerations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The sweeps work in place and settle, so repeating them is the steady state.
 void BM_update_scent(benchmark::State& state)
@@ -93,6 +102,7 @@ void BM_GameLoop_logic(benchmark::State& state)
 BENCHMARK(BM_GameLoop_logic)
     ->ArgsProduct({{0, 1}, {0, 4, 6, 30}})
     ->ArgNames({"board", "clock"})
+    ->Iterations(rebuilditerations)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -114,6 +124,11 @@ void BM_GameLoop_logic_cycle(benchmark::State& state)
     }
     label(state, s);
 }
-BENCHMARK(BM_GameLoop_logic_cycle)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameLoop_logic_cycle)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(rebuilditerations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
