@@ -26,6 +26,11 @@ launch() {
   E2E_GAME_PID=$!
   starts=$((starts + 1))
   wait_window
+  # At the real pace the intro is caught before the first key can end it.
+  if [ -z "$speed" ]; then
+    wait_intro
+    echo intro >>"$E2E_DIR/seen.log"
+  fi
 }
 
 # The screen in the last screenshot.
@@ -52,7 +57,7 @@ mash() {
   k=${keys[$((RANDOM % ${#keys[@]}))]}
   if [ "$k" = Escape ]; then
     case $1 in
-      game) [ -z "$speed" ] && [ $((RANDOM % 4)) -eq 0 ] || k=space ;;
+      game) [ -z "$speed" ] && [ $((RANDOM % 2)) -eq 0 ] || k=space ;;
       title) [ $((RANDOM % 8)) -eq 0 ] || k=Down ;;
     esac
   fi
