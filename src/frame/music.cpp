@@ -38,6 +38,7 @@ constexpr unsigned keymapsize = 96;
 constexpr unsigned maxenvpoints = 12;
 constexpr unsigned maxvibratotype = 3;       // sine, square, ramp down, ramp up
 constexpr unsigned sampleloopmask = 3, sample16bit = 0x10;
+constexpr unsigned packednote = 0x80, packedfields = 0x1f;  // a packed note's flag byte
 
 // A cursor over the file that fails instead of reading past the end.
 class Reader {
@@ -61,9 +62,9 @@ bool usable_pattern_data(const Reader& r, std::size_t at, std::size_t size, unsi
     for (unsigned n = 0; n < notes; ++n) {
         if (p >= end)
             return false;
-        unsigned fields = 0x1f;  // note, instrument, volume, effect, parameter
-        if (r.b[p] & 0x80)
-            fields = r.b[p++] & 0x1f;
+        unsigned fields = packedfields;  // note, instrument, volume, effect, parameter
+        if (r.b[p] & packednote)
+            fields = r.b[p++] & packedfields;
         unsigned value[5] = {0, 0, 0, 0, 0};
         for (int f = 0; f < 5; ++f)
             if (fields & (1u << f)) {
@@ -138,6 +139,9 @@ bool usable_module_file(const char* path)
         const unsigned samples = r.u(at + 27, 2);
         if (samples > maxsamples || size < (samples ? instrumentwithsamples : instrumentminsize) || !r.has(at, size))
             return false;
+        // With samples the header goes on: sample header size at 29, keymap at
+        // 33, the two envelopes' points at 129 and 177, their counts, sustain
+        // and loop points from 225, their types at 233, the vibrato type at 235.
         if (samples) {
             if (r.u(at + 29, 4) != sampleheadersize)
                 return false;
@@ -165,7 +169,7 @@ bool usable_module_file(const char* path)
                 return false;
             data += length;
         }
-        if (data > b.size() || !r.has(at, data))
+        if (!r.has(at, data))
             return false;
         at += data;
     }
