@@ -12,6 +12,7 @@
 #include <allegro.h>
 #include <boost/lexical_cast.hpp>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -127,6 +128,37 @@ void draw_flat()
     flatcell(player->x, player->y, makecol(255, 255, 255), 1);
 }
 
+// The ground changes only in turns and steps, while frames come hundreds of
+// times a second: it is kept drawn, and drawn again only when the grid or the
+// sheet differs from the last time.
+BITMAP* ground = nullptr;
+BITMAP* groundsheet = nullptr;
+int groundtiles[xtiles][ytiles];
+
+void draw_ground()
+{
+    if (!ground)
+        ground = create_bitmap(screenwidth, screenheight);
+    if (!ground) {  // no memory for the copy: draw straight onto the canvas
+        for (int x = 0; x < xtiles; ++x)
+            for (int y = 0; y < ytiles; ++y)
+                drawtile(x, y, tiles[x][y]);
+        return;
+    }
+    if (groundsheet != tilemap || std::memcmp(groundtiles, tiles, sizeof tiles) != 0) {
+        BITMAP* canvas = buffer;
+        buffer = ground;
+        clear_to_color(ground, makecol(0, 0, 0));
+        for (int x = 0; x < xtiles; ++x)
+            for (int y = 0; y < ytiles; ++y)
+                drawtile(x, y, tiles[x][y]);
+        buffer = canvas;
+        groundsheet = tilemap;
+        std::memcpy(groundtiles, tiles, sizeof tiles);
+    }
+    blit(ground, buffer, 0, 0, 0, 0, screenwidth, screenheight);
+}
+
 void scoreline(const char* label, unsigned int value, int y)
 {
     const int white = makecol(255, 255, 255);
@@ -146,6 +178,7 @@ void GameLoop::initialize()
     maxempire = 1;
     place_initial_objects();
     placefork();
+    groundsheet = nullptr;  // a sheet loaded since may sit where the last one was
     leave = false;
     escpressed = true;
     for (bool& p : pressed)
@@ -204,13 +237,11 @@ void GameLoop::gametick()
 
 void GameLoop::draw()
 {
-    clear_to_color(buffer, makecol(0, 0, 0));
     if (!tilemap) {
+        clear_to_color(buffer, makecol(0, 0, 0));
         draw_flat();
     } else {
-        for (int x = 0; x < xtiles; ++x)
-            for (int y = 0; y < ytiles; ++y)
-                drawtile(x, y, tiles[x][y]);
+        draw_ground();
         for (const auto& e : enemies)
             drawtile(e->x, e->y, e->basetile + e->dir);
         for (const auto& w : walls)
