@@ -1,9 +1,10 @@
 # A minute and more of random key mashing and mouse clicks on every screen.
-# The first part runs at the real pace (intro, title, story, game); the
-# second runs the game's clock ten times faster under faketime, so that the
-# mashed games are lost and the game-over screen is mashed too.  Leaving from
-# the title screen is a clean end and the game is started again; any other
-# end fails.  Finally Esc presses alone must end the program with status 0.
+# The first part mashes at the real pace (intro, title, story, game); the
+# second runs the game's clock ten times faster under faketime, walks from the
+# title into games and mashes them until they are lost, and mashes the
+# game-over screen too.  Leaving from the title screen is a clean end and the
+# game is started again; any other end fails.  Finally Esc presses alone must
+# end the program with status 0.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
@@ -45,7 +46,7 @@ screen() {
 }
 
 # One random action.  Esc is rare on the title screen (it ends the program);
-# during a game it is rare at the real pace and left out when the clock runs
+# during a game it comes now and then at the real pace and is left out when the clock runs
 # fast, so that those games last until they are lost.
 mash() {
   local r=$((RANDOM % 10)) k
@@ -69,25 +70,46 @@ mash() {
   fi
 }
 
+# A game that ended by itself must have left from the title screen: start it again.
+relaunch_if_left() {
+  local status
+  kill -0 "$E2E_GAME_PID" 2>/dev/null && return
+  wait "$E2E_GAME_PID"; status=$?
+  E2E_GAME_PID=""
+  [ $status -eq 0 ] || fail "the game ended with status $status: $(tail -5 "$E2E_DIR/stderr")"
+  echo "left from the title" >>"$E2E_DIR/seen.log"
+  launch
+}
+
+# Still alive and answering: Esc presses alone lead out of every screen.
+leave_by_esc() {
+  local i
+  for i in $(seq 1 30); do
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+    hold Escape 0.15
+  done
+  expect_eq "$(wait_exit 5)" 0 "exit status after the Esc presses $1"
+}
+
 # Mashes for at least $1 seconds, and on until every screen named in $2 was
 # seen (at most $3 seconds).
 session() {
-  local min=$1 want=$2 max=$3 t0=$SECONDS current=other n=0 status
+  local min=$1 want=$2 max=$3 t0=$SECONDS current=other n=0
   launch
   while :; do
-    if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
-      wait "$E2E_GAME_PID"; status=$?
-      E2E_GAME_PID=""
-      [ $status -eq 0 ] || fail "the game ended with status $status: $(tail -5 "$E2E_DIR/stderr")"
-      echo "left from the title" >>"$E2E_DIR/seen.log"
-      launch
-    fi
-    if [ $((n % 2)) -eq 0 ]; then
+    relaunch_if_left
+    # With the clock fast, a look before every action, so that no game-over
+    # screen goes unseen; the walk to the game is then direct.
+    if [ -n "$speed" ] || [ $((n % 2)) -eq 0 ]; then
       shot
       current=$(screen)
       echo "$current" >>"$E2E_DIR/seen.log"
     fi
-    mash "$current"
+    case $speed,$current in
+      ?*,title) if [ "$(title_selected)" = 1 ]; then hold Down 0.05; else hold space 0.05; fi ;;
+      ?*,story) xdotool keydown Escape sleep 0.05 key n sleep 0.05 keyup Escape ;;
+      *) mash "$current" ;;
+    esac
     n=$((n + 1))
     local elapsed=$((SECONDS - t0)) missing=""
     for s in $want; do grep -qx "$s" "$E2E_DIR/seen.log" || missing="$missing $s"; done
@@ -97,16 +119,10 @@ session() {
 }
 
 : >"$E2E_DIR/seen.log"
-session 35 "intro title story game" ${MASH_MAX:-90}
+session 35 "intro title story game" 90
+leave_by_esc "after mashing at the real pace"
 speed=10
 session 25 "gameover" 120
-
-# Still alive and answering: Esc presses alone lead out of every screen.
-for i in $(seq 1 30); do
-  kill -0 "$E2E_GAME_PID" 2>/dev/null || break
-  hold Escape 0.15
-done
-status=$(wait_exit 5)
-expect_eq "$status" 0 "exit status after the Esc presses"
+leave_by_esc "after mashing with the fast clock"
 echo "game starts: $starts; screens seen: $(sort "$E2E_DIR/seen.log" | uniq -c | tr -s ' \n' ' ')"
 e2e_pass
