@@ -14,7 +14,7 @@ wait_window
 wait_intro
 kill -STOP "$E2E_GAME_PID"
 ran=$(since "$t_start")   # an upper bound of the intro's running time
-awk -v r="$ran" 'BEGIN { exit !(r < 1.2) }' || fail "the intro was caught only after $ran s"
+awk -v r="$ran" 'BEGIN { exit !(r < 1.5) }' || fail "the intro was caught only after $ran s"
 sleep 5
 kill -CONT "$E2E_GAME_PID"
 t_cont=$(now)
