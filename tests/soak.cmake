@@ -1,6 +1,6 @@
 # A short soak: the bot plays games back to back while the rules' invariants
 # are checked after every logic step and the heap from game to game.  The
-# long soak is a documented command (docs/soak.md).
+# long soak is a documented command (docs/reliability.md).
 add_test(NAME soak.short
          COMMAND brakmoor-bot --seed 1 --games 300 --max-turns 150 --soak --quiet)
 set_tests_properties(soak.short PROPERTIES TIMEOUT 600 LABELS soak)
