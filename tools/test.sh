@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game, its tools and tests, and runs
-# every test; the end-to-end tests start their own X servers and sound sinks.
-# Then the same code again under the sanitizers: ASan+UBSan (unit tests,
-# golden replays, soak, the silent end-to-end tests), TSan (the timer and
-# loop tests, the real game's timer thread), and the data-file fuzz targets.
+# Installs what is missing, builds the game, its tools and tests, runs the
+# same code under the sanitizers: ASan+UBSan (unit tests, golden replays,
+# soak, the silent end-to-end tests), TSan (the timer and loop tests, the real
+# game's timer thread) and the data-file fuzz targets; and ends with every
+# test of the plain build, whose summary is the last line.  The end-to-end
+# tests start their own X servers and sound sinks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -11,7 +12,6 @@ start=$SECONDS
 bash tools/deps.sh test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAKMOOR_TESTS=ON >/dev/null
 cmake --build build-test -j"$jobs"
-ctest --test-dir build-test --output-on-failure -j"$jobs"
 
 # Allegro reads ~/.allegrorc: sound off for the leak checks of the headless tests.
 sanhome=$(mktemp -d /tmp/brakmoor-sanitizers.XXXXXX)
@@ -43,4 +43,5 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$jobs" --target fuzz_tilemap fuzz_music
 ctest --test-dir build-fuzz --output-on-failure -L fuzz
 
-echo "== whole test command: $((SECONDS - start)) s"
+echo "== every test of the plain build (sanitizer stages took $((SECONDS - start)) s)"
+ctest --test-dir build-test --output-on-failure -j"$jobs"
