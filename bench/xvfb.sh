@@ -12,6 +12,7 @@ bench_cleanup() {
   local p
   for p in "${BENCH_PIDS[@]}"; do kill -9 "$p" 2>/dev/null; done
   for p in "${BENCH_PIDS[@]}"; do wait "$p" 2>/dev/null; done
+  [ -f "$BENCH_DIR/xvfb.pids" ] && while read -r p; do kill "$p" 2>/dev/null; done <"$BENCH_DIR/xvfb.pids"
   [ -n "${BENCH_KEEP:-}" ] && echo "kept $BENCH_DIR" >&2 || rm -rf "$BENCH_DIR"
 }
 trap bench_cleanup EXIT
@@ -33,24 +34,23 @@ AC
 export ALSA_CONFIG_PATH="$BENCH_DIR/asound.conf"
 export HOME="$BENCH_DIR"
 
-# Starts an Xvfb of its own at 640x480x24 and prints its display name.
+# Starts an Xvfb of its own at 640x480x24 and prints its display name.  It
+# runs in a command substitution, a subshell, so the server's pid goes into a
+# file for the clean-up; Xvfb picks a free display itself.
 start_xvfb() {
-  local n i
-  for n in $(seq 100 199 | shuf); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -ardelay 30000 >"$BENCH_DIR/xvfb$n.log" 2>&1 &
-    local pid=$!
+  local fifo n="" i
+  fifo=$(mktemp -u "$BENCH_DIR/displayfd.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ardelay 30000 \
+    3>"$fifo" >>"$BENCH_DIR/xvfb.log" 2>&1 &
+  echo $! >>"$BENCH_DIR/xvfb.pids"
+  read -r -t 20 n <"$fifo" || true
+  if [ -n "$n" ]; then
     for i in $(seq 1 50); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        BENCH_PIDS+=("$pid")
-        echo ":$n"
-        return 0
-      fi
-      kill -0 "$pid" 2>/dev/null || break
+      xdpyinfo -display ":$n" >/dev/null 2>&1 && { echo ":$n"; return 0; }
       sleep 0.1
     done
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-  done
+  fi
   echo "could not start Xvfb" >&2
   exit 1
 }
