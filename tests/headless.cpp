@@ -30,6 +30,16 @@ void headless_allegro()
     keyboard_driver = &fake_keyboard;
 }
 
+void set_keys(const std::string& down)
+{
+    const struct {
+        char letter;
+        int scancode;
+    } keys[] = {{'U', KEY_UP}, {'D', KEY_DOWN}, {'L', KEY_LEFT}, {'R', KEY_RIGHT}, {'S', KEY_SPACE}, {'E', KEY_ESC}};
+    for (const auto& k : keys)
+        key[k.scancode] = down.find(k.letter) != std::string::npos;
+}
+
 void release_input()
 {
     for (int k = 0; k < KEY_MAX; ++k)

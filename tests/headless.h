@@ -10,6 +10,10 @@
 // `buffer`, a memory bitmap as `screen` and a working key buffer.
 void headless_allegro();
 
+// Sets the key state of one logic step: exactly the keys named by the letters
+// U D L R (arrows), S (Space) and E (Esc) are down.
+void set_keys(const std::string& down);
+
 // Releases all keys, empties the key buffer and the mouse buttons.
 void release_input();
 

@@ -205,16 +205,7 @@ TEST_F(GameTest, AnArrivalOnAnUnsuitableCellIsDroppedAndNoOtherCellIsTried)
     }
 }
 
-// Arrow keys step by step: U D L R E.  The player starts at (10, 8) on blood.
-void set_arrows(const std::string& down)
-{
-    key[KEY_UP] = down.find('U') != std::string::npos;
-    key[KEY_DOWN] = down.find('D') != std::string::npos;
-    key[KEY_LEFT] = down.find('L') != std::string::npos;
-    key[KEY_RIGHT] = down.find('R') != std::string::npos;
-    key[KEY_ESC] = down.find('E') != std::string::npos;
-}
-
+// Arrow keys step by step (U D L R E); the player starts at (10, 8) on blood.
 struct MoveCase {
     const char* name;
     std::vector<std::string> steps;
@@ -236,7 +227,7 @@ TEST_P(MoveTest, OneFreshPressMakesAtMostOneStep)
     player->dir = 1;
     crowd(100);
     for (const std::string& keys : c.steps) {
-        set_arrows(keys);
+        set_keys(keys);
         other_count = 1;
         GameLoop::logic();
     }

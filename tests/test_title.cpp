@@ -10,15 +10,6 @@
 
 namespace {
 
-// Keys down at one step: U D S E for Up, Down, Space, Esc.
-void set_keys(const std::string& down)
-{
-    key[KEY_UP] = down.find('U') != std::string::npos;
-    key[KEY_DOWN] = down.find('D') != std::string::npos;
-    key[KEY_SPACE] = down.find('S') != std::string::npos;
-    key[KEY_ESC] = down.find('E') != std::string::npos;
-}
-
 struct TitleCase {
     const char* name;
     std::vector<std::string> steps;
