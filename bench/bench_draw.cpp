@@ -2,10 +2,10 @@
 // on the crowded and the played board, and the 4x stretch of the canvas onto
 // a 640x480 bitmap (the CPU part of a present, without the X server).
 #include "boards.h"
-#include "offscreen.h"
 
 #include "frame/canvas.h"
 #include "frame/flags.h"
+#include "headless/setup.h"
 #include "playfield/lists.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
@@ -33,7 +33,7 @@ BENCHMARK(BM_GameLoop_draw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 template <typename Screen>
 void BM_screen_draw(benchmark::State& state)
 {
-    offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+    headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
     for (auto _ : state) {
         Screen::draw();
         benchmark::ClobberMemory();
@@ -45,7 +45,7 @@ BENCHMARK_TEMPLATE(BM_screen_draw, TitleLoop)->Unit(benchmark::kMicrosecond);
 // The story page with the most text.
 void BM_StartingLoop_draw_last_page(benchmark::State& state)
 {
-    offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+    headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
     frame = 6;
     for (auto _ : state) {
         StartingLoop::draw();
@@ -57,7 +57,7 @@ BENCHMARK(BM_StartingLoop_draw_last_page)->Unit(benchmark::kMicrosecond);
 // Shrinkage, the reason with the most text.
 void BM_GameOverLoop_draw(benchmark::State& state)
 {
-    offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+    headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
     kills = 361;
     empire = 120;
     maxempire = 131;
@@ -71,7 +71,7 @@ BENCHMARK(BM_GameOverLoop_draw)->Unit(benchmark::kMicrosecond);
 
 void BM_stretch_canvas(benchmark::State& state)
 {
-    offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+    headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
     for (auto _ : state) {
         stretch_blit(buffer, screen, 0, 0, screenwidth, screenheight, 0, 0, screenwidth * 4,
                      screenheight * 4);

@@ -1,6 +1,6 @@
 // Benchmarks of the rules: one game turn, the two smell sweeps, level set-up
 // and one logic step of the game screen, on the crowded board and on the
-// busiest board the bench bot reached in play.
+// busiest board the bench walker reached in play.
 #include "boards.h"
 
 #include "frame/flags.h"

@@ -1,12 +1,13 @@
 // The benchmarks' boards, made on first use with headless Allegro up.
 #include "boards.h"
 
-#include "offscreen.h"
 #include "played.h"
+
+#include "headless/setup.h"
 
 namespace {
 
-constexpr int playedgames = 50;        // bot games searched for the busiest board
+constexpr int playedgames = 50;        // walker games searched for the busiest board
 constexpr int playedsteps = 31 * 600;  // at most 600 turns each
 
 }  // namespace
@@ -14,7 +15,7 @@ constexpr int playedsteps = 31 * 600;  // at most 600 turns each
 const GameSnapshot& crowded_board()
 {
     static const GameSnapshot s = [] {
-        offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+        headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
         return crowded_state();
     }();
     return s;
@@ -23,7 +24,7 @@ const GameSnapshot& crowded_board()
 const GameSnapshot& played_board()
 {
     static const GameSnapshot s = [] {
-        offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+        headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
         return played_state(playedgames, playedsteps);
     }();
     return s;

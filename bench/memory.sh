@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Memory across headless games: 1,000 games of the bench bot in one process,
+# Memory across headless games: 1,000 games of the bench walker in one process,
 # the resident set and heap in use after each; prints them at a few points
 # and the growth over the last half.  Usage: bench/memory.sh [GAMES]
 set -euo pipefail

@@ -1,11 +1,17 @@
-// 1,000 headless games in one process, played by the bench bot: prints the
+// 1,000 headless games in one process, played by the bench walker: prints the
 // resident set and the heap in use after every game, so growth shows.  With
 // "hash" it also prints a hash of each game's final state, so two builds can
 // be compared game by game (the JSON it hashes churns the heap: leave it out
 // when measuring memory).  Usage: brakmoor-memory-games [GAMES] [MAXSTEPS] [hash]
-#include "offscreen.h"
+//
+// This is the measurement behind docs/performance.md, not a check: it fails
+// nothing.  The check is the soak (brakmoor-bot --soak, tests/soak.cmake),
+// which reads the heap at each game's start under the playing bot, the
+// sanitizers' count included, and fails once it grows past a slack.
 #include "played.h"
-#include "session.h"
+
+#include "headless/session.h"
+#include "headless/setup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +40,7 @@ int main(int argc, char** argv)
     const int games = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int maxsteps = argc > 2 ? std::atoi(argv[2]) : 31 * 600;
     const bool hashed = argc > 3 && std::string(argv[3]) == "hash";
-    offscreen_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
+    headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
     std::printf("game kills turns lost rss_kb heap_bytes state_hash\n");
     for (int g = 1; g <= games; ++g) {
         const GameResult r = play_bot_game(static_cast<unsigned int>(g), maxsteps);

@@ -1,11 +1,12 @@
-// Bot games through the replay tool's headless game runner.
+// Walker games through the headless game runner.
 #include "played.h"
 
-#include "bot.h"
+#include "walker.h"
+
 #include "frame/flags.h"
+#include "headless/session.h"
 #include "playfield/lists.h"
 #include "playfield/smell.h"
-#include "session.h"
 
 #include <cstring>
 
@@ -17,16 +18,11 @@ constexpr int turnticks = 30;  // a step that finds the clock above this runs a 
 
 GameResult play_bot_game(unsigned int seed, int maxsteps, const std::function<void()>& beforeturn)
 {
-    reset_bot(seed);
+    reset_walker(seed);
     start_game(seed, 0);
     GameResult r;
     while (r.steps < maxsteps && !dead) {
-        const BotKeys b = bot_keys();
-        Keys k;
-        k.up = b.up;
-        k.down = b.down;
-        k.left = b.left;
-        k.right = b.right;
+        const Keys k = walker_keys();
         if (beforeturn && other_count + 1 > turnticks)
             beforeturn();
         if (step_game(k))

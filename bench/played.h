@@ -1,5 +1,5 @@
-// Headless games played by the bench bot through the real game screen, for
-// the benchmarks' played board and the memory run.
+// Headless games played by the bench walker through the real game screen,
+// for the benchmarks' played board and the memory run.
 #pragma once
 
 #include "state.h"
@@ -19,5 +19,5 @@ GameResult play_bot_game(unsigned int seed, int maxsteps,
                          const std::function<void()>& beforeturn = {});
 
 // The busiest board (most enemies and wall pieces) seen right before a turn
-// in the bot's games from `games` seeds.
+// in the walker's games from `games` seeds.
 GameSnapshot played_state(int games, int maxsteps);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The present loop against its limit: the game (built with the counting probe,
-# the bench bot playing) and the bare program run side by side, each on its own
+# the bench walker playing) and the bare program run side by side, each on its own
 # Xvfb, and their presents per second are compared over the same seconds: on
 # the title screen, then in a busy game.  Peak resident memory of both is read
 # at the end of each round.  Usage: bench/present.sh [ROUNDS] [WINDOW_S] [BUSY_S]

@@ -1,10 +1,10 @@
 // The game's own counters for the measured runs: timer ticks (the timer
 // callback is wrapped at install_int_ex), logic steps (the loop calls
 // poll_mouse once before every step) and game turns (a step that sets the turn
-// clock back).  With BRAKMOOR_PROBE_BOT=1 the bench bot holds the arrow keys
+// clock back).  With BRAKMOOR_PROBE_BOT=1 the bench walker holds the arrow keys
 // during games, as a player at the keyboard would.
-#include "bot.h"
 #include "probe.h"
+#include "walker.h"
 
 #include "frame/flags.h"
 #include "playfield/lists.h"
@@ -43,7 +43,7 @@ unsigned int seed_and_mark()
 {
     ingame = true;
     ++games;
-    reset_bot(static_cast<std::uint32_t>(probe_now_ns()));
+    reset_walker(static_cast<std::uint32_t>(probe_now_ns()));
     return static_cast<unsigned int>(std::time(nullptr));
 }
 
@@ -100,7 +100,7 @@ extern "C" int __wrap_poll_mouse()
         pending = true;
         pendingclock = other_count.load();
         if (botplays) {
-            const BotKeys k = bot_keys();
+            const Keys k = walker_keys();
             key[KEY_UP] = k.up;
             key[KEY_DOWN] = k.down;
             key[KEY_LEFT] = k.left;

@@ -50,3 +50,6 @@ foreach(entry ${FUZZ_TARGETS})
   set_tests_properties(fuzz.${name}_replays_seeds_and_past_findings fuzz.${name}_short_session
                        PROPERTIES LABELS fuzz ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endforeach()
+# The tile sheet's target brings Allegro up as the tests do, built with the fuzz flags.
+target_sources(fuzz_tilemap PRIVATE ${CMAKE_SOURCE_DIR}/tools/headless/setup.cpp)
+target_include_directories(fuzz_tilemap PRIVATE ${CMAKE_SOURCE_DIR}/tools)

@@ -1,34 +1,5 @@
-// Headless Allegro for the unit tests.
+// Key and colour helpers for the unit tests.
 #include "headless.h"
-
-#include "frame/canvas.h"
-
-#include <cerrno>
-#include <cstdlib>
-
-namespace {
-
-// A do-nothing keyboard driver, so simulate_keypress, keypressed and
-// clear_keybuf work without a real keyboard.
-int kb_init() { return 0; }
-void kb_exit() {}
-KEYBOARD_DRIVER fake_keyboard = {0x4b424e55, "test", "test", "test", 0, kb_init, kb_exit,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-
-}  // namespace
-
-void headless_allegro()
-{
-    static bool up = false;
-    if (up)
-        return;
-    up = true;
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(32);
-    buffer = create_bitmap(160, 120);
-    screen = create_bitmap(640, 480);
-    keyboard_driver = &fake_keyboard;
-}
 
 void set_keys(const std::string& down)
 {

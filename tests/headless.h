@@ -1,14 +1,12 @@
-// Helpers for tests that run Allegro without a display: a memory canvas, a
-// key buffer that works, and colour comparisons that do not depend on the
-// pixel order of the system driver.
+// Helpers for tests that run Allegro without a display (headless_allegro()
+// brings it up): the keys of a logic step, and colour comparisons that do not
+// depend on the pixel order of the system driver.
 #pragma once
+
+#include "headless/setup.h"
 
 #include <allegro.h>
 #include <string>
-
-// Brings Allegro up once with the null system driver, a 160x120 canvas in
-// `buffer`, a memory bitmap as `screen` and a working key buffer.
-void headless_allegro();
 
 // Sets the key state of one logic step: exactly the keys named by the letters
 // U D L R (arrows), S (Space) and E (Esc) are down.

@@ -1,3 +1,3 @@
 # The screenshot tool for the README's pictures.
 add_executable(brakmoor-screenshots ${CMAKE_CURRENT_SOURCE_DIR}/screenshots/main.cpp)
-target_link_libraries(brakmoor-screenshots PRIVATE brakmoor_session)
+target_link_libraries(brakmoor-screenshots PRIVATE brakmoor_headless)

@@ -3,10 +3,10 @@
 // frame from whatever sheet it accepted.
 #include "frame/canvas.h"
 #include "frame/flags.h"
+#include "headless/setup.h"
 #include "screens/game.h"
 
 #include <allegro.h>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +30,7 @@ const std::string& sheetpath()
 
 void bringup()
 {
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(32);
-    buffer = create_bitmap(screenwidth, screenheight);
+    headless_allegro();
     gameseed = fixedseed;
 }
 

@@ -3,7 +3,7 @@
 // keeping the player off any cell a swordsman will strike in the next turn.
 #pragma once
 
-#include "session.h"
+#include "headless/session.h"
 
 // The keys for the next logic step of the running game.  Deterministic: it
 // reads only the game's state and never draws from the game's random numbers.

@@ -2,10 +2,10 @@
 // its keys from what it sees; writes the replay script of what it played, or
 // soaks the rules: invariants after every logic step, memory game to game.
 #include "bot.h"
-#include "session.h"
 #include "soak.h"
 
 #include "frame/flags.h"
+#include "headless/session.h"
 #include "playfield/lists.h"
 
 #include <algorithm>
@@ -107,6 +107,125 @@ const char* ending()
     return leave ? "Esc" : "none";
 }
 
+// A fault the soak found: the game, the step (-1 at the game's start) and what.
+struct Fault {
+    long game = 0, step = 0;
+    std::string what;
+};
+
+int report(const Options& o, const Fault& f)
+{
+    std::cerr << "brakmoor-bot: soak: game " << f.game << " (seed " << o.seed + f.game << "), step "
+              << f.step << ": " << f.what << "\n  reproduce: brakmoor-bot --seed " << o.seed
+              << " --games " << f.game + 1 << " --other-count0 " << o.other_count0 << " --max-turns "
+              << o.maxturns;
+    if (o.idleafter >= 0)
+        std::cerr << " --idle-after " << o.idleafter;
+    if (o.tail > 0)
+        std::cerr << " --tail " << o.tail;
+    std::cerr << " --soak\n";
+    return 1;
+}
+
+// The heap at each game's start: its baseline over the first games, then flat.
+struct HeapWatch {
+    long warmup = 1;
+    std::size_t baseline = 0, least = 0, most = 0;
+
+    // Empty while the heap stays flat, else what grew.
+    std::string check(long g)
+    {
+        const std::size_t heap = live_heap_bytes();
+        least = g == 0 ? heap : std::min(least, heap);
+        most = std::max(most, heap);
+        if (g < warmup)
+            baseline = std::max(baseline, heap);
+        else if (heap > baseline + heapslack)
+            return "the heap holds " + std::to_string(heap) + " bytes at the game's start, " +
+                   std::to_string(heap - baseline) + " more than in the first " +
+                   std::to_string(warmup) + " games";
+        return "";
+    }
+};
+
+// The keys of the next step: the bot's until the turn limits, then Esc or nothing.
+Keys next_keys(const Options& o, long turns)
+{
+    Keys k;
+    if (turns >= o.maxturns)
+        k.esc = !escpressed;  // only a fresh press leaves
+    else if (o.idleafter < 0 || turns < o.idleafter)
+        k = bot_keys();
+    return k;
+}
+
+struct GameRun {
+    long turns = 0, steps = 0;
+};
+
+// Plays the game that start_game() began, and the tail of idle steps after
+// its end; records the keys into `script` when a script is asked for.  With
+// --soak the invariants are checked after every step: the first broken one
+// goes into `fault`.
+GameRun play(const Options& o, ScriptGame& script, Fault& fault)
+{
+    GameRun run;
+    unsigned int lastkills = 0;
+    long tail = -1;  // steps still to run after the game has ended
+    while (tail != 0) {
+        const Keys k = tail < 0 ? next_keys(o, run.turns) : Keys{};
+        if (step_game(k))
+            ++run.turns;
+        if (!o.scriptpath.empty())
+            script.steps.push_back(k);
+        if (o.soak) {
+            fault.what = broken_invariant(lastkills);
+            if (!fault.what.empty()) {
+                fault.step = run.steps;
+                return run;
+            }
+        }
+        ++run.steps;
+        lastkills = kills;
+        if (tail > 0)
+            --tail;
+        else if (tail < 0 && (dead || leave))
+            tail = o.tail;
+    }
+    return run;
+}
+
+// The figures of all games, for the summary line.
+struct Tally {
+    long games = 0, turns = 0, steps = 0;
+    unsigned int mostkills = 0;
+    double allkills = 0;
+    long murders = 0, shrinkages = 0, escapes = 0, past300 = 0;
+
+    void add(const GameRun& run, const std::string& end)
+    {
+        ++games;
+        murders += end == "murder";
+        shrinkages += end == "shrinkage";
+        escapes += end == "Esc";
+        turns += run.turns;
+        steps += run.steps;
+        mostkills = std::max(mostkills, kills);
+        past300 += kills > allswordsmenkills;
+        allkills += kills;
+    }
+};
+
+void print_summary(const Tally& t, double seconds)
+{
+    char meankills[32];
+    std::snprintf(meankills, sizeof meankills, "%.1f", t.games > 0 ? t.allkills / t.games : 0.0);
+    std::cout << "games " << t.games << ", turns " << t.turns << ", steps " << t.steps
+              << ", kills max " << t.mostkills << " mean " << meankills << " past 300 in " << t.past300
+              << " games, ended by murder " << t.murders << ", shrinkage " << t.shrinkages << ", Esc "
+              << t.escapes << ", " << static_cast<long>(seconds + 0.5) << " s";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -122,98 +241,42 @@ int main(int argc, char** argv)
 
     const auto began = std::chrono::steady_clock::now();
     std::vector<ScriptGame> played;
-    long totalturns = 0, totalsteps = 0;
-    unsigned int mostkills = 0;
-    double allkills = 0;
-    long murders = 0, shrinkages = 0, escapes = 0, past300 = 0;
-    const long warmup = std::max(1L, std::min<long>(mostwarmupgames, o.games / 10));
-    std::size_t baseline = 0, leastheap = 0, mostheap = 0;
+    Tally tally;
+    HeapWatch heap;
+    heap.warmup = std::max(1L, std::min<long>(mostwarmupgames, o.games / 10));
     const long firstresident = resident_kib();
-
-    auto fail = [&](long g, long step, const std::string& what) {
-        std::cerr << "brakmoor-bot: soak: game " << g << " (seed " << o.seed + g << "), step " << step
-                  << ": " << what << "\n  reproduce: brakmoor-bot --seed " << o.seed << " --games "
-                  << g + 1 << " --other-count0 " << o.other_count0 << " --max-turns " << o.maxturns;
-        if (o.idleafter >= 0)
-            std::cerr << " --idle-after " << o.idleafter;
-        if (o.tail > 0)
-            std::cerr << " --tail " << o.tail;
-        std::cerr << " --soak\n";
-        return 1;
-    };
 
     for (long g = 0; g < o.games; ++g) {
         ScriptGame script;
         script.seed = o.seed + static_cast<unsigned int>(g);
         script.other_count0 = o.other_count0;
         start_game(script.seed, script.other_count0);
+        Fault fault;
+        fault.game = g;
+        fault.step = -1;
         if (o.soak) {
-            const std::size_t heap = live_heap_bytes();
-            leastheap = g == 0 ? heap : std::min(leastheap, heap);
-            mostheap = std::max(mostheap, heap);
-            if (g < warmup)
-                baseline = std::max(baseline, heap);
-            else if (heap > baseline + heapslack)
-                return fail(g, -1, "the heap holds " + std::to_string(heap) + " bytes at the game's start, " +
-                                       std::to_string(heap - baseline) + " more than in the first " +
-                                       std::to_string(warmup) + " games");
-            const std::string broken = broken_invariant(0);
-            if (!broken.empty())
-                return fail(g, -1, broken);
+            fault.what = heap.check(g);
+            if (fault.what.empty())
+                fault.what = broken_invariant(0);
+            if (!fault.what.empty())
+                return report(o, fault);
         }
-        long turns = 0, steps = 0;
-        unsigned int lastkills = 0;
-        long tail = -1;  // steps still to run after the game has ended
-        while (tail != 0) {
-            Keys k;
-            if (tail < 0 && turns >= o.maxturns)
-                k.esc = !escpressed;  // only a fresh press leaves
-            else if (tail < 0 && (o.idleafter < 0 || turns < o.idleafter))
-                k = bot_keys();
-            if (step_game(k))
-                ++turns;
-            if (!o.scriptpath.empty())
-                script.steps.push_back(k);
-            if (o.soak) {
-                const std::string broken = broken_invariant(lastkills);
-                if (!broken.empty())
-                    return fail(g, steps, broken);
-            }
-            ++steps;
-            lastkills = kills;
-            if (tail > 0)
-                --tail;
-            else if (tail < 0 && (dead || leave))
-                tail = o.tail;
-        }
+        const GameRun run = play(o, script, fault);
+        if (!fault.what.empty())
+            return report(o, fault);
         const std::string end = ending();
-        murders += end == "murder";
-        shrinkages += end == "shrinkage";
-        escapes += end == "Esc";
-        totalturns += turns;
-        totalsteps += steps;
-        mostkills = std::max(mostkills, kills);
-        past300 += kills > allswordsmenkills;
-        allkills += kills;
+        tally.add(run, end);
         if (!o.quiet)
-            std::cout << "game " << g << " seed " << script.seed << ": " << turns << " turns, " << steps
-                      << " steps, " << kills << " kills, max empire " << maxempire << ", ended by " << end
-                      << "\n";
+            std::cout << "game " << g << " seed " << script.seed << ": " << run.turns << " turns, "
+                      << run.steps << " steps, " << kills << " kills, max empire " << maxempire
+                      << ", ended by " << end << "\n";
         if (!o.scriptpath.empty())
             played.push_back(std::move(script));
     }
 
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    char meankills[32];
-    std::snprintf(meankills, sizeof meankills, "%.1f", o.games > 0 ? allkills / o.games : 0.0);
-    std::cout << "games " << o.games << ", turns " << totalturns << ", steps " << totalsteps
-              << ", kills max " << mostkills << " mean " << meankills << " past 300 in " << past300
-              << " games, ended by murder "
-              << murders << ", shrinkage " << shrinkages << ", Esc " << escapes << ", "
-              << static_cast<long>(seconds + 0.5) << " s";
+    print_summary(tally, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     if (o.soak)
-        std::cout << ", heap at game start " << leastheap << ".." << mostheap << " bytes, resident "
+        std::cout << ", heap at game start " << heap.least << ".." << heap.most << " bytes, resident "
                   << firstresident << ".." << resident_kib() << " KiB";
     std::cout << "\n";
 

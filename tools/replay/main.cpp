@@ -3,21 +3,42 @@
 //
 //   brakmoor-replay [--every-turn] SCRIPT.json              trace to stdout
 //   brakmoor-replay [--every-turn] --check TRACE SCRIPT.json
-#include "session.h"
-
 #include "frame/flags.h"
+#include "headless/files.h"
+#include "headless/session.h"
 
-#include <fstream>
+#include <functional>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
+
+struct Options {
+    bool everyturn = false;
+    std::string checkpath;  // empty: write the trace to standard output
+    std::string scriptpath;
+};
 
 int usage()
 {
     std::cerr << "usage: brakmoor-replay [--every-turn] [--check TRACE.jsonl] SCRIPT.json\n";
     return 2;
+}
+
+bool parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--every-turn")
+            o.everyturn = true;
+        else if (arg == "--check" && i + 1 < argc)
+            o.checkpath = argv[++i];
+        else if (!arg.empty() && arg[0] != '-' && o.scriptpath.empty())
+            o.scriptpath = arg;
+        else
+            return false;
+    }
+    return !o.scriptpath.empty();
 }
 
 // Names the first field (and cell or entry) in which two trace lines differ.
@@ -51,92 +72,101 @@ std::string first_difference(const nlohmann::json& want, const nlohmann::json& g
     return "extra fields";
 }
 
-}  // namespace
+// A recorded trace, read whole and compared line by line with the replay.
+struct RecordedTrace {
+    std::string path;
+    std::string text;
+    std::size_t next = 0;  // offset of the next line in `text`
+    long lineno = 0;       // lines compared so far
+};
 
-int main(int argc, char** argv)
+bool next_line(RecordedTrace& trace, std::string& line)
 {
-    bool everyturn = false;
-    std::string checkpath, scriptpath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--every-turn")
-            everyturn = true;
-        else if (arg == "--check" && i + 1 < argc)
-            checkpath = argv[++i];
-        else if (!arg.empty() && arg[0] != '-' && scriptpath.empty())
-            scriptpath = arg;
-        else
-            return usage();
-    }
-    if (scriptpath.empty())
-        return usage();
-
-    std::ifstream scriptfile(scriptpath);
-    if (!scriptfile) {
-        std::cerr << "brakmoor-replay: cannot read " << scriptpath << "\n";
-        return 1;
-    }
-    std::stringstream text;
-    text << scriptfile.rdbuf();
-    std::vector<ScriptGame> games;
-    try {
-        games = parse_script(text.str());
-    } catch (const std::invalid_argument& e) {
-        std::cerr << "brakmoor-replay: " << scriptpath << ": " << e.what() << "\n";
-        return 1;
-    }
-
-    std::ifstream expected;
-    if (!checkpath.empty()) {
-        expected.open(checkpath);
-        if (!expected) {
-            std::cerr << "brakmoor-replay: cannot read " << checkpath << "\n";
-            return 1;
-        }
-    }
-    long lineno = 0;
-    // Writes or checks one trace line; false on the first difference.
-    auto emit = [&](const nlohmann::ordered_json& state) {
-        ++lineno;
-        if (checkpath.empty()) {
-            std::cout << state.dump() << "\n";
-            return true;
-        }
-        std::string line;
-        if (!std::getline(expected, line)) {
-            std::cerr << "game " << state["game"] << " step " << state["step"]
-                      << ": the recorded trace ends at line " << lineno - 1 << "\n";
-            return false;
-        }
-        const nlohmann::json want = nlohmann::json::parse(line, nullptr, false);
-        const nlohmann::json got = nlohmann::json::parse(state.dump());
-        if (want == got)
-            return true;
-        std::cerr << checkpath << ":" << lineno << ": game " << state["game"] << " step "
-                  << state["step"] << ": "
-                  << (want.is_discarded() ? std::string("not JSON") : first_difference(want, got))
-                  << "\n";
+    if (trace.next >= trace.text.size())
         return false;
-    };
+    std::size_t end = trace.text.find('\n', trace.next);
+    if (end == std::string::npos)
+        end = trace.text.size();
+    line = trace.text.substr(trace.next, end - trace.next);
+    trace.next = end + 1;
+    return true;
+}
 
+// Compares one state with the next recorded line; false, with a message, when they differ.
+bool compare(RecordedTrace& trace, const nlohmann::ordered_json& state)
+{
+    ++trace.lineno;
+    std::string line;
+    if (!next_line(trace, line)) {
+        std::cerr << "game " << state["game"] << " step " << state["step"]
+                  << ": the recorded trace ends at line " << trace.lineno - 1 << "\n";
+        return false;
+    }
+    const nlohmann::json want = nlohmann::json::parse(line, nullptr, false);
+    const nlohmann::json got = nlohmann::json::parse(state.dump());
+    if (want == got)
+        return true;
+    std::cerr << trace.path << ":" << trace.lineno << ": game " << state["game"] << " step "
+              << state["step"] << ": "
+              << (want.is_discarded() ? std::string("not JSON") : first_difference(want, got)) << "\n";
+    return false;
+}
+
+bool write_line(const nlohmann::ordered_json& state)
+{
+    std::cout << state.dump() << "\n";
+    return true;
+}
+
+// Runs every game of the script and hands each traced state to `emit` (every
+// step, or with `everyturn` the start, each turn and the last step); false as
+// soon as `emit` is.
+bool replay(const std::vector<ScriptGame>& games, bool everyturn,
+            const std::function<bool(const nlohmann::ordered_json&)>& emit)
+{
     for (std::size_t g = 0; g < games.size(); ++g) {
         const ScriptGame& game = games[g];
         start_game(game.seed, game.other_count0);
         if (!emit(game_state(int(g), -1)))
-            return 1;
+            return false;
         for (std::size_t i = 0; i < game.steps.size(); ++i) {
             const bool turn = step_game(game.steps[i]);
             const bool last = i + 1 == game.steps.size();
             if ((!everyturn || turn || last) && !emit(game_state(int(g), int(i))))
-                return 1;
+                return false;
         }
     }
-    if (!checkpath.empty()) {
-        std::string line;
-        if (std::getline(expected, line)) {
-            std::cerr << checkpath << ":" << lineno + 1 << ": the recorded trace goes on after the last step\n";
-            return 1;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parse(argc, argv, o))
+        return usage();
+    std::vector<ScriptGame> games;
+    RecordedTrace trace;
+    try {
+        games = read_script(o.scriptpath);
+        if (!o.checkpath.empty()) {
+            trace.path = o.checkpath;
+            trace.text = read_file(o.checkpath);
         }
+    } catch (const std::exception& e) {
+        std::cerr << "brakmoor-replay: " << e.what() << "\n";
+        return 1;
+    }
+    if (o.checkpath.empty())
+        return replay(games, o.everyturn, write_line) ? 0 : 1;
+
+    if (!replay(games, o.everyturn, [&](const nlohmann::ordered_json& s) { return compare(trace, s); }))
+        return 1;
+    std::string line;
+    if (next_line(trace, line)) {
+        std::cerr << trace.path << ":" << trace.lineno + 1 << ": the recorded trace goes on after the last step\n";
+        return 1;
     }
     return 0;
 }

@@ -3,22 +3,19 @@
 // scripted game at a chosen step; the game-over screen follows the script's end.
 //
 //   brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR    (run from the repository root)
-#include "session.h"
-
 #include "frame/canvas.h"
 #include "frame/flags.h"
+#include "headless/session.h"
+#include "headless/setup.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
 #include "screens/intro.h"
 #include "screens/title.h"
 
 #include <allegro.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -46,14 +43,11 @@ int main(int argc, char** argv)
     }
     const std::string outdir = argv[3];
     const long gamestep = std::strtol(argv[2], nullptr, 10);
-    std::ifstream in(argv[1]);
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<ScriptGame> games;
     try {
-        games = parse_script(text.str());
+        games = read_script(argv[1]);
     } catch (const std::invalid_argument& e) {
-        std::cerr << "brakmoor-screenshots: " << argv[1] << ": " << e.what() << "\n";
+        std::cerr << "brakmoor-screenshots: " << e.what() << "\n";
         return 1;
     }
     if (games.empty()) {
@@ -61,10 +55,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(32);
-    buffer = create_bitmap(screenwidth, screenheight);
-    if (!load_tilemap("bmp/tilemap.bmp")) {
+    if (!headless_allegro("bmp/tilemap.bmp")) {
         std::cerr << "brakmoor-screenshots: cannot load bmp/tilemap.bmp (run from the repository root)\n";
         return 1;
     }

@@ -1,6 +1,7 @@
 // Headless games: a game is a seed, a starting turn clock and the keys down
-// at each logic step, run through the real game screen with no display.
-// Shared by the replay tool and the bot.
+// at each logic step, run through the real game screen with no display, and
+// the replay scripts that hold them.  Shared by the replay tool, the bot, the
+// screenshot tool and the benchmarks.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -35,4 +36,7 @@ struct ScriptGame {
 // Parses a script {"games": [{"seed", "other_count0", "steps"}, ...]};
 // throws std::invalid_argument naming what is wrong.
 std::vector<ScriptGame> parse_script(const std::string& text);
+// Reads and parses the script at `path`; throws std::invalid_argument
+// "PATH: what is wrong", a file that cannot be read included.
+std::vector<ScriptGame> read_script(const std::string& path);
 nlohmann::ordered_json script_json(const std::vector<ScriptGame>& games);

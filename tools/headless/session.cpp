@@ -1,5 +1,8 @@
-// Running games headless through the real game screen, and their state as JSON.
-#include "session.h"
+// Running games headless through the real game screen, their state as JSON,
+// and the scripts they come from.
+#include "headless/session.h"
+
+#include "headless/files.h"
 
 #include "frame/flags.h"
 #include "playfield/grid.h"
@@ -177,4 +180,19 @@ nlohmann::ordered_json script_json(const std::vector<ScriptGame>& games)
         out["games"].push_back({{"seed", g.seed}, {"other_count0", g.other_count0}, {"steps", steps}});
     }
     return out;
+}
+
+std::vector<ScriptGame> read_script(const std::string& path)
+{
+    std::string text;
+    try {
+        text = read_file(path);
+    } catch (const FileError& e) {
+        throw std::invalid_argument(e.what());
+    }
+    try {
+        return parse_script(text);
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(path + ": " + e.what());
+    }
 }

@@ -1,6 +1,6 @@
-// The bench player: prefers a blood neighbour without a fork (stepping there
+// The bench walker: prefers a blood neighbour without a fork (stepping there
 // plants one), then a fork on the empire's edge; otherwise it waits.
-#include "bot.h"
+#include "walker.h"
 
 #include "playfield/grid.h"
 #include "playfield/lists.h"
@@ -34,15 +34,15 @@ int score(int x, int y)
 
 }  // namespace
 
-void reset_bot(std::uint32_t seed)
+void reset_walker(std::uint32_t seed)
 {
     rng.seed(seed);
     pressedlast = false;
 }
 
-BotKeys bot_keys()
+Keys walker_keys()
 {
-    BotKeys keys;
+    Keys keys;
     // Every press must be fresh: release for one step after each.
     if (pressedlast || !player) {
         pressedlast = false;
