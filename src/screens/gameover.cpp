@@ -1,4 +1,6 @@
-// The game-over screen.
+// The game-over screen: "GAMEOVER" on standard output, the summary of the
+// lost game and its reason, and the end on a key once the first second,
+// whose keys are thrown away, has passed.
 #include "screens/gameover.h"
 
 #include "frame/canvas.h"

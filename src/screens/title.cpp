@@ -1,4 +1,6 @@
-// The title menu.
+// The title menu: the choice between Start and Exit on the arrows, taken
+// with Space, Esc to leave, and its picture.  The latches make every key act
+// on a fresh press only.
 #include "screens/title.h"
 
 #include "frame/canvas.h"
