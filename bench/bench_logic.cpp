@@ -100,7 +100,7 @@ void BM_GameLoop_logic(benchmark::State& state)
     on_fresh_board(state, clock + 1, [] { GameLoop::logic(); });
 }
 BENCHMARK(BM_GameLoop_logic)
-    ->ArgsProduct({{0, 1}, {0, 4, 6, 30}})
+    ->ArgsProduct({{0, 1}, {0, 4, 6, turnticks}})
     ->ArgNames({"board", "clock"})
     ->Iterations(rebuilditerations)
     ->UseManualTime()
@@ -110,17 +110,16 @@ BENCHMARK(BM_GameLoop_logic)
 void BM_GameLoop_logic_cycle(benchmark::State& state)
 {
     const GameSnapshot& s = bench_board(state.range(0));
-    constexpr int cycle = 31;
     for (auto _ : state) {
         restore_snapshot(s);
         other_count = 0;
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < cycle; ++i) {
+        for (int i = 0; i < turnperiod; ++i) {
             ++other_count;
             GameLoop::logic();
         }
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count() / cycle);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count() / turnperiod);
     }
     label(state, s);
 }

@@ -2,13 +2,14 @@
 #include "boards.h"
 
 #include "played.h"
+#include "screens/game.h"
 
 #include "headless/setup.h"
 
 namespace {
 
 constexpr int playedgames = 50;        // walker games searched for the busiest board
-constexpr int playedsteps = 31 * 600;  // at most 600 turns each
+constexpr int playedsteps = turnperiod * 600;  // at most 600 turns each
 
 }  // namespace
 

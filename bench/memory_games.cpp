@@ -12,6 +12,7 @@
 
 #include "headless/session.h"
 #include "headless/setup.h"
+#include "screens/game.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,7 @@ long status_kb(const char* field)
 int main(int argc, char** argv)
 {
     const int games = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int maxsteps = argc > 2 ? std::atoi(argv[2]) : 31 * 600;
+    const int maxsteps = argc > 2 ? std::atoi(argv[2]) : turnperiod * 600;
     const bool hashed = argc > 3 && std::string(argv[3]) == "hash";
     headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp");
     std::printf("game kills turns lost rss_kb heap_bytes state_hash\n");

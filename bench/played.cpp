@@ -7,14 +7,9 @@
 #include "headless/session.h"
 #include "playfield/lists.h"
 #include "playfield/smell.h"
+#include "screens/game.h"
 
 #include <cstring>
-
-namespace {
-
-constexpr int turnticks = 30;  // a step that finds the clock above this runs a turn
-
-}  // namespace
 
 GameResult play_bot_game(unsigned int seed, int maxsteps, const std::function<void()>& beforeturn)
 {

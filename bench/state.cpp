@@ -97,7 +97,6 @@ GameSnapshot crowded_state()
     constexpr int enemycells16 = 12;  // row 16: enemies left of this column,
     constexpr int forkcell16 = 21;    // bodies up to this one, a fork on it
     constexpr int swordsmanevery = 5;  // one peasant in five, as after 300 kills
-    constexpr int peasantbody = 20;
 
     GameSnapshot s{};
     s.player = {false, 10, 15, 0};
@@ -113,9 +112,9 @@ GameSnapshot crowded_state()
             if (r == enemyrow) {
                 s.tiles[x][y] = tile_grass;
                 const bool swordsman = enemycount++ % swordsmanevery != 0;
-                s.enemies.push_back({swordsman, x, y, (x + y) % 4});
+                s.enemies.push_back({swordsman, x, y, (x + y) % directions});
             } else if (r == bodyrow) {
-                s.tiles[x][y] = (x % 2 == 0 ? 0 : peasantbody) + (x + y) % 4;
+                s.tiles[x][y] = (x % 2 == 0 ? swordsmanbasetile : peasantbasetile) + (x + y) % directions;
             } else {
                 s.tiles[x][y] = tile_blood1;
                 s.walls.push_back({x, y, {false, false, false, false}});
@@ -126,12 +125,11 @@ GameSnapshot crowded_state()
     // bodies), row 3 down and row 5 up (sharing row 4's), and the first 12
     // forks of row 12 down: 100 forks.
     constexpr int row12armed = 12;
-    constexpr int up = 0, down = 1;
     for (auto& p : s.walls) {
         if (p.y == 2 || p.y == 5)
-            p.arms[up] = true;
+            p.arms[dir_up] = true;
         if (p.y == 0 || p.y == 3 || (p.y == 12 && p.x >= 1 && p.x <= row12armed))
-            p.arms[down] = true;
+            p.arms[dir_down] = true;
     }
     s.kills = 360;  // the arrival cap (kills / 4 + 10) is then exactly 100
     s.empire = static_cast<unsigned int>(s.walls.size());

@@ -14,7 +14,7 @@ struct GameSnapshot {
     };
     struct Piece {
         int x, y;
-        bool arms[4];
+        bool arms[directions];
     };
     int tiles[xtiles][ytiles];
     bool obstacles[xtiles][ytiles];

@@ -17,7 +17,7 @@ constexpr int edgescore = 1;   // a fork beside ground the enemies walk on
 
 bool edge(int x, int y)
 {
-    for (int d = 0; d < 4; ++d)
+    for (int d = 0; d < directions; ++d)
         if (canenemymove(x + dirx[d], y + diry[d]))
             return true;
     return false;
@@ -49,7 +49,7 @@ Keys walker_keys()
         return keys;
     }
     int best = 0, chosen = -1, ties = 0;
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < directions; ++d) {
         const int s = score(player->x + dirx[d], player->y + diry[d]);
         if (s < best || s < 0)
             continue;
@@ -63,7 +63,7 @@ Keys walker_keys()
     }
     if (chosen < 0 || (best == 0 && rng() % 2 == 0))
         return keys;
-    bool* arrows[4] = {&keys.up, &keys.down, &keys.left, &keys.right};
+    bool* arrows[directions] = {&keys.up, &keys.down, &keys.left, &keys.right};
     *arrows[chosen] = true;
     pressedlast = true;
     return keys;

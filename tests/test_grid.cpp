@@ -25,6 +25,7 @@ TEST_F(Grid, EachCodeIsBloodGrassOrSirenAsItsKindSays)
     for (const Case& c : cases) {
         tiles[7][9] = c.code;
         EXPECT_EQ(canplayermove(7, 9), c.blood) << "code " << c.code;
+        EXPECT_EQ(isblood(c.code), c.blood) << "code " << c.code;
         EXPECT_EQ(canenemymove(7, 9), c.grass) << "code " << c.code;
         EXPECT_EQ(siren(7, 9), c.isiren) << "code " << c.code;
     }
@@ -61,6 +62,7 @@ TEST_F(Grid, OnlyInnerCellsCanBeEnclosedEvenWhenAllIsBlood)
         for (int y = 0; y < ytiles; ++y) {
             const bool inner = x >= 1 && x <= 20 && y >= 1 && y <= 15;
             EXPECT_EQ(internalwall(x, y), inner) << x << "," << y;
+            EXPECT_EQ(ininnerarea(x, y), inner) << x << "," << y;
         }
     }
 }
@@ -83,6 +85,25 @@ TEST_F(Grid, EnclosureNeedsBloodOnAllFourSidesWhateverTheCellHolds)
         tiles[s.first][s.second] = tile_blood3;
         EXPECT_TRUE(internalwall(10, 8));
     }
+}
+
+// The bot's look-ahead asks about a changed copy while `tiles` stays as it is.
+TEST_F(Grid, EnclosureOfACopyReadsTheCopyAlone)
+{
+    static int codes[xtiles][ytiles];
+    for (int x = 0; x < xtiles; ++x)
+        for (int y = 0; y < ytiles; ++y)
+            codes[x][y] = tile_blood1;
+    EXPECT_TRUE(enclosedin(codes, 10, 8));  // `tiles` is all grass
+    EXPECT_FALSE(internalwall(10, 8));
+    EXPECT_FALSE(enclosedin(codes, 0, 8));
+
+    for (int x = 0; x < xtiles; ++x)
+        for (int y = 0; y < ytiles; ++y)
+            tiles[x][y] = tile_blood1;
+    codes[10][7] = tile_grass;
+    EXPECT_FALSE(enclosedin(codes, 10, 8));
+    EXPECT_TRUE(internalwall(10, 8));
 }
 
 TEST_F(Grid, EnclosedNeighboursAreQueuedRightDownLeftUp)

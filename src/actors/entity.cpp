@@ -1,5 +1,5 @@
-// Construction of the enemy kinds, each drawing its facing, and the drawing
-// of the player.
+// Construction of the enemy kinds, each drawing its facing, the drawing of
+// the player, and which codes are whose bodies.
 #include "actors/entity.h"
 
 #include "frame/canvas.h"
@@ -7,13 +7,7 @@
 
 #include <cstdlib>
 
-namespace {
-
-constexpr int directions = 4;
-constexpr int peasantbasetile = 20;
-constexpr int swordsmanbasetile = 0;
-
-}  // namespace
+bool bodyof(int code, int basetile) { return code >= basetile && code < basetile + directions; }
 
 Peasant::Peasant()
 {

@@ -10,7 +10,7 @@
 
 void Fork::process()
 {
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < directions; ++d) {
         if (!arms[d])
             continue;
         arms[d] = false;
@@ -20,7 +20,7 @@ void Fork::process()
         if (checksurroundedsurrounded(ax, ay))
             return;
     }
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < directions; ++d) {
         const int ax = x + dirx[d], ay = y + diry[d];
         const Entity* enemy = enemyat(ax, ay);
         if (!enemy)

@@ -7,9 +7,9 @@
 
 void Fork::draw()
 {
-    constexpr int armtiles[4] = {forkarmup, forkarmdown, forkarmleft, forkarmright};
+    constexpr int armtiles[directions] = {forkarmup, forkarmdown, forkarmleft, forkarmright};
     drawtile(x, y, tile_fork);
-    for (int d = 0; d < 4; ++d)
+    for (int d = 0; d < directions; ++d)
         if (arms[d])
             mdrawtile(x + dirx[d], y + diry[d], armtiles[d]);
 }

@@ -2,6 +2,8 @@
 // skewer the enemies beside it.
 #pragma once
 
+#include "playfield/grid.h"
+
 class BloodWall {
 public:
     int x = 0;
@@ -14,7 +16,7 @@ public:
 
 class Fork : public BloodWall {
 public:
-    bool arms[4] = {false, false, false, false};  // out on side up, down, left, right
+    bool arms[directions] = {false, false, false, false};  // out on that side, by direction
 
     void process() override;
     void draw() override;

@@ -13,19 +13,23 @@ namespace {
 constexpr int lastblood1body = 19;
 constexpr int lastblood2body = 39;
 
-bool ininnerarea(int x, int y) { return x >= 1 && x <= xtiles - 2 && y >= 1 && y <= ytiles - 2; }
+bool bloodin(const int (&codes)[xtiles][ytiles], int x, int y) { return ingrid(x, y) && isblood(codes[x][y]); }
 
 }  // namespace
 
 bool ingrid(int x, int y) { return x >= 0 && x < xtiles && y >= 0 && y < ytiles; }
 
-bool canplayermove(int x, int y)
+bool ininnerarea(int x, int y)
 {
-    if (!ingrid(x, y))
-        return false;
-    const int t = tiles[x][y];
-    return t == tile_blood || t == tile_blood1 || t == tile_blood2 || t == tile_blood3;
+    return x >= innerleft && x <= innerright && y >= innertop && y <= innerbottom;
 }
+
+bool isblood(int code)
+{
+    return code == tile_blood || code == tile_blood1 || code == tile_blood2 || code == tile_blood3;
+}
+
+bool canplayermove(int x, int y) { return bloodin(tiles, x, y); }
 
 bool canenemymove(int x, int y) { return ingrid(x, y) && tiles[x][y] == tile_grass; }
 
@@ -37,19 +41,21 @@ bool siren(int x, int y)
     return t == tile_siren1 || t == tile_siren2 || t == tile_siren3 || t == tile_siren4;
 }
 
-bool internalwall(int x, int y)
+bool internalwall(int x, int y) { return enclosedin(tiles, x, y); }
+
+bool enclosedin(const int (&codes)[xtiles][ytiles], int x, int y)
 {
     // Only inner cells qualify, so the neighbours looked at are always in the grid.
     if (!ininnerarea(x, y))
         return false;
-    return canplayermove(x, y - 1) && canplayermove(x, y + 1) && canplayermove(x - 1, y) &&
-           canplayermove(x + 1, y);
+    return bloodin(codes, x, y - 1) && bloodin(codes, x, y + 1) && bloodin(codes, x - 1, y) &&
+           bloodin(codes, x + 1, y);
 }
 
 bool checksurroundedsurrounded(int x, int y)
 {
     // Right, down, left, up: this order fixes the order of flagdelete.
-    const Cell neighbours[4] = {{x + 1, y}, {x, y + 1}, {x - 1, y}, {x, y - 1}};
+    const Cell neighbours[directions] = {{x + 1, y}, {x, y + 1}, {x - 1, y}, {x, y - 1}};
     bool queued = false;
     for (const Cell& n : neighbours) {
         if (internalwall(n.first, n.second)) {

@@ -9,6 +9,11 @@
 constexpr int xtiles = 22;  // grid columns
 constexpr int ytiles = 17;  // grid rows
 
+// The inner area: every cell but the border ring.  Only its cells can be
+// enclosed, and the smell sweeps write only them.
+constexpr int innerleft = 1, innerright = xtiles - 2;
+constexpr int innertop = 1, innerbottom = ytiles - 2;
+
 // Tile codes stored in `tiles`.
 constexpr int tile_grass = 11;   // open ground; the smell fields spread over it
 constexpr int tile_blood = 4;    // the player's start cell
@@ -32,9 +37,17 @@ constexpr int tile_player = 200;   // masked, plus the player's facing
 
 using Cell = std::pair<int, int>;  // (x, y)
 
-// Offset to the neighbour in each direction: 0 up, 1 down, 2 left, 3 right.
-constexpr int dirx[4] = {0, 0, -1, 1};
-constexpr int diry[4] = {-1, 1, 0, 0};
+// Directions: an actor's facing, the offset from its base tile, the index of
+// a fork's arms and of the arrow keys.
+constexpr int dir_up = 0;
+constexpr int dir_down = 1;
+constexpr int dir_left = 2;
+constexpr int dir_right = 3;
+constexpr int directions = 4;
+
+// Offset to the neighbour in each direction.
+constexpr int dirx[directions] = {0, 0, -1, 1};
+constexpr int diry[directions] = {-1, 1, 0, 0};
 
 extern int tiles[xtiles][ytiles];       // tile code per cell, [x][y]
 extern bool obstacles[xtiles][ytiles];  // true: enemies may not step in
@@ -42,7 +55,10 @@ extern std::vector<Cell> flagdelete;    // enclosed cells whose wall piece goes 
 extern std::vector<Cell> flagdelete2;   // cells struck by swordsmen this turn
 
 bool ingrid(int x, int y);
-// The cell is blood (4, 10, 30 or 50): the only ground the player walks on.
+bool ininnerarea(int x, int y);
+// The code is blood (4, 10, 30 or 50): the empire, the only ground the player walks on.
+bool isblood(int code);
+// The cell is blood.
 bool canplayermove(int x, int y);
 // The cell is grass.
 bool canenemymove(int x, int y);
@@ -50,6 +66,9 @@ bool canenemymove(int x, int y);
 bool siren(int x, int y);
 // The cell lies in the inner area and all four neighbours are blood.
 bool internalwall(int x, int y);
+// The same over the grid of codes `codes` instead of `tiles`: for look-ahead
+// on a copy.
+bool enclosedin(const int (&codes)[xtiles][ytiles], int x, int y);
 // Appends each enclosed neighbour (right, down, left, up) to flagdelete;
 // true when it appended any.
 bool checksurroundedsurrounded(int x, int y);

@@ -12,16 +12,12 @@
 
 namespace {
 
-constexpr int directions = 4;
 // The player's start cell: x 5..16, y 5..11.
 constexpr int playerxrange = 12, playerxmin = 5;
 constexpr int playeryrange = 7, playerymin = 5;
 // Rocks and trees stop once the count of tries reaches a bound drawn afresh
 // before each try: 4..43.
 constexpr int boundrange = 40, boundmin = 4;
-// Rocks, trees and peasants go on x 2..19, y 2..14.
-constexpr int placexrange = 18, placexmin = 2;
-constexpr int placeyrange = 13, placeymin = 2;
 constexpr int clearance = 2;  // rocks and trees keep further than this from the player's row and column
 constexpr int peasanttries = 15;
 

@@ -2,5 +2,10 @@
 // away from it, and up to 15 peasants.
 #pragma once
 
+// Where rocks, trees and peasants are laid out, and where enemies arrive
+// during a game: x 2..19, y 2..14, drawn as rand() % range + min.
+constexpr int placexrange = 18, placexmin = 2;
+constexpr int placeyrange = 13, placeymin = 2;
+
 // Lays out a new level from the seeded random generator; leaves `walls` empty.
 void place_initial_objects();

@@ -71,7 +71,7 @@ void delwallat(int x, int y)
         return;
     if (const Fork* fork = dynamic_cast<const Fork*>(walls[i].get())) {
         // The bodies still on the prongs would have become blood; they become grass instead.
-        for (int d = 0; d < 4; ++d) {
+        for (int d = 0; d < directions; ++d) {
             const int ax = x + dirx[d], ay = y + diry[d];
             if (fork->arms[d] && ingrid(ax, ay))
                 tiles[ax][ay] = tile_grass;

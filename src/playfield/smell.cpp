@@ -20,8 +20,8 @@ constexpr float steppedscent = 0.0f;    // left on the cell an enemy steps onto
 template <typename SourceValue>
 void sweep(float (&field)[xtiles][ytiles], SourceValue source)
 {
-    for (int x = 1; x <= xtiles - 2; ++x) {
-        for (int y = 1; y <= ytiles - 2; ++y) {
+    for (int x = innerleft; x <= innerright; ++x) {
+        for (int y = innertop; y <= innerbottom; ++y) {
             if (canenemymove(x, y))
                 field[x][y] =
                     (field[x - 1][y] + field[x + 1][y] + field[x][y - 1] + field[x][y + 1]) /
@@ -44,36 +44,37 @@ void update_perfume()
     sweep(perfume, [](int x, int y) { return siren(x, y) ? sirenperfume : 0.0f; });
 }
 
-void Entity::follow_smell()
+int smell_step(int x, int y)
 {
     if (!ingrid(x, y))
-        return;
-    // Neighbours in the order left, right, up, down, as directions.
-    constexpr int order[4] = {2, 3, 0, 1};
+        return -1;
     float best = scent[x][y];
-    int tx = x, ty = y;
-    for (int d : order) {
+    int step = -1;
+    for (int d : smellorder) {
         const int nx = x + dirx[d], ny = y + diry[d];
         if (!ingrid(nx, ny) || obstacles[nx][ny])
             continue;
         if (scent[nx][ny] > best) {
             best = scent[nx][ny];
-            tx = nx;
-            ty = ny;
-            dir = d;
+            step = d;
         }
         if (perfume[nx][ny] > best) {
             best = perfume[nx][ny];
-            tx = nx;
-            ty = ny;
-            dir = d;
+            step = d;
         }
     }
-    if (tx == x && ty == y)
+    return step;
+}
+
+void Entity::follow_smell()
+{
+    const int d = smell_step(x, y);
+    if (d < 0)
         return;
+    dir = d;
     obstacles[x][y] = false;
-    x = tx;
-    y = ty;
+    x += dirx[d];
+    y += diry[d];
     scent[x][y] = steppedscent;
     obstacles[x][y] = true;
 }
@@ -82,9 +83,7 @@ void Peasant::move() { follow_smell(); }
 
 void Swordsman::move()
 {
-    // Left, right, down, up: down before up, unlike the smell step.
-    constexpr int order[4] = {2, 3, 1, 0};
-    for (int d : order) {
+    for (int d : strikeorder) {
         const int nx = x + dirx[d], ny = y + diry[d];
         if (canplayermove(nx, ny)) {
             flagdelete2.push_back({nx, ny});

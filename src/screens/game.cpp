@@ -28,12 +28,11 @@ namespace {
 
 constexpr int perfumeperiod = 7;  // ticks between perfume sweeps
 constexpr int scentperiod = 5;    // ticks between scent sweeps (perfume wins ties)
-constexpr int turnticks = 30;     // a turn runs once other_count exceeds this
 constexpr int basecap = 10;       // enemies allowed with no kills; +1 per 4 kills
 constexpr int killspercap = 4;
 constexpr unsigned int shrinklimit = 10;  // lost when empire + this < maxempire
 
-const int arrowkeys[4] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
+const int arrowkeys[directions] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
 
 // The kind of a newcomer: a test's kill range is looked at before its number
 // is drawn, so the draws depend on the score.
@@ -52,8 +51,8 @@ void arrival()
 {
     if (enemies.size() >= kills / killspercap + basecap)
         return;
-    const int x = std::rand() % 18 + 2;
-    const int y = std::rand() % 13 + 2;
+    const int x = std::rand() % placexrange + placexmin;
+    const int y = std::rand() % placeyrange + placeymin;
     if (!noenemyat(x, y) || x == player->x || y == player->y)
         return;
     std::unique_ptr<Entity> enemy;
@@ -70,7 +69,7 @@ void arrival()
 // Only the first arrow newly pressed this step is handled.
 void player_movement()
 {
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < directions; ++d) {
         if (!key[arrowkeys[d]] || pressed[d])
             continue;
         player->dir = d;
@@ -90,16 +89,16 @@ int flatcolour(int code)
 {
     if (code == tile_grass)
         return makecol(40, 120, 40);
-    if (code == tile_blood || code == tile_blood1 || code == tile_blood2 || code == tile_blood3)
+    if (isblood(code))
         return makecol(150, 0, 0);
     if (code == tile_rock)
         return makecol(120, 120, 120);
     if (code == tile_tree)
         return makecol(0, 70, 0);
-    if (code >= 0 && code <= 3)
-        return makecol(90, 40, 40);    // a swordsman's body
-    if (code >= 20 && code <= 23)
-        return makecol(110, 70, 50);   // a peasant's body
+    if (bodyof(code, swordsmanbasetile))
+        return makecol(90, 40, 40);
+    if (bodyof(code, peasantbasetile))
+        return makecol(110, 70, 50);
     return makecol(255, 0, 255);
 }
 
@@ -117,11 +116,12 @@ void draw_flat()
         for (int y = 0; y < ytiles; ++y)
             flatcell(x, y, flatcolour(tiles[x][y]), 0);
     for (const auto& e : enemies)
-        flatcell(e->x, e->y, e->basetile == 0 ? makecol(60, 60, 230) : makecol(230, 200, 60), 1);
+        flatcell(e->x, e->y,
+                 e->basetile == swordsmanbasetile ? makecol(60, 60, 230) : makecol(230, 200, 60), 1);
     for (const auto& w : walls) {
         flatcell(w->x, w->y, makecol(200, 200, 200), 2);
         if (const Fork* f = dynamic_cast<const Fork*>(w.get()))
-            for (int d = 0; d < 4; ++d)
+            for (int d = 0; d < directions; ++d)
                 if (f->arms[d])
                     flatcell(w->x + dirx[d], w->y + diry[d], makecol(200, 200, 200), 3);
     }
@@ -202,7 +202,7 @@ void GameLoop::logic()
     if (key[KEY_ESC] && !escpressed)
         leave = true;
     escpressed = key[KEY_ESC];
-    for (int d = 0; d < 4; ++d)
+    for (int d = 0; d < directions; ++d)
         pressed[d] = key[arrowkeys[d]];
 }
 

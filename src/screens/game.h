@@ -1,6 +1,13 @@
 // The game screen: one game from level set-up to its loss or abandonment,
 // with the smell schedule, the turn every 31 ticks, arrivals and the player.
+// `placefork` is defined with the fork's turn, in actors/fork.cpp.
 #pragma once
+
+// A logic step that finds `other_count` above `turnticks` runs a turn and
+// sets the clock back to 0, so in steady running a turn comes every
+// `turnperiod` ticks.
+constexpr int turnticks = 30;
+constexpr int turnperiod = turnticks + 1;
 
 // Where each game's seed comes from: the clock, unless a replay fixes it.
 extern unsigned int (*gameseed)();

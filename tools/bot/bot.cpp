@@ -8,12 +8,12 @@
 #include "playfield/grid.h"
 #include "playfield/lists.h"
 #include "playfield/smell.h"
+#include "screens/game.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int turnticks = 30;  // a turn runs in the step that takes other_count past this
 constexpr int cellcount = xtiles * ytiles;
 // Latch states of the search: the arrow pressed at the previous step, or, for
 // the player's own cell, whatever the game's latches say now.
@@ -29,20 +29,6 @@ constexpr int peasantcomingworth = 100;
 constexpr int borderworth = 5;      // an empty border cell, for enemies still far off
 
 using Grid = bool[xtiles][ytiles];
-
-bool bloodcode(int t) { return t == tile_blood || t == tile_blood1 || t == tile_blood2 || t == tile_blood3; }
-
-bool bloodin(const int (&t)[xtiles][ytiles], int x, int y) { return ingrid(x, y) && bloodcode(t[x][y]); }
-
-bool enclosedin(const int (&t)[xtiles][ytiles], int x, int y)
-{
-    if (x < 1 || x > xtiles - 2 || y < 1 || y > ytiles - 2)
-        return false;
-    for (int d = 0; d < 4; ++d)
-        if (!bloodin(t, x + dirx[d], y + diry[d]))
-            return false;
-    return true;
-}
 
 // For every cell, how many enemies on it the forks will skewer next turn:
 // one for each fork beside it whose blood phase, run on a copy of the grid in
@@ -60,17 +46,17 @@ void skewer_counts(int (&out)[xtiles][ytiles])
         if (!f || !ingrid(f->x, f->y))
             continue;
         bool early = false;
-        for (int d = 0; d < 4 && !early; ++d) {
+        for (int d = 0; d < directions && !early; ++d) {
             const int ax = f->x + dirx[d], ay = f->y + diry[d];
             if (!f->arms[d] || !ingrid(ax, ay))
                 continue;
             t[ax][ay] = tile_blood1;
-            for (int n = 0; n < 4; ++n)
+            for (int n = 0; n < directions; ++n)
                 early = early || enclosedin(t, ax + dirx[n], ay + diry[n]);
         }
         if (early)
             continue;
-        for (int d = 0; d < 4; ++d) {
+        for (int d = 0; d < directions; ++d) {
             const int sx = f->x + dirx[d], sy = f->y + diry[d];
             if (ingrid(sx, sy))
                 ++out[sx][sy];
@@ -80,34 +66,12 @@ void skewer_counts(int (&out)[xtiles][ytiles])
 
 bool besidesome(const Grid& g, int x, int y)
 {
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < directions; ++d) {
         const int nx = x + dirx[d], ny = y + diry[d];
         if (ingrid(nx, ny) && g[nx][ny])
             return true;
     }
     return false;
-}
-
-// Where an enemy would step in its smell step, from the fields as they are now.
-Cell smell_target(const Entity& e)
-{
-    constexpr int order[4] = {2, 3, 0, 1};  // left, right, up, down, as the step tries them
-    float best = scent[e.x][e.y];
-    Cell target{e.x, e.y};
-    for (int d : order) {
-        const int nx = e.x + dirx[d], ny = e.y + diry[d];
-        if (!ingrid(nx, ny) || obstacles[nx][ny])
-            continue;
-        if (scent[nx][ny] > best) {
-            best = scent[nx][ny];
-            target = {nx, ny};
-        }
-        if (perfume[nx][ny] > best) {
-            best = perfume[nx][ny];
-            target = {nx, ny};
-        }
-    }
-    return target;
 }
 
 struct View {
@@ -119,7 +83,7 @@ struct View {
 
 void add_worth_around(View& v, int x, int y, int worth)
 {
-    for (int d = 0; d < 4; ++d) {
+    for (int d = 0; d < directions; ++d) {
         const int nx = x + dirx[d], ny = y + diry[d];
         if (ingrid(nx, ny) && v.plantable[nx][ny])
             v.worth[nx][ny] += worth;
@@ -152,7 +116,7 @@ void look(View& v)
         if (beside) {
             add_worth_around(v, e->x, e->y, sword ? strikerworth : peasantworth);
             if (sword) {
-                for (int d = 0; d < 4; ++d) {
+                for (int d = 0; d < directions; ++d) {
                     const int nx = e->x + dirx[d], ny = e->y + diry[d];
                     if (ingrid(nx, ny) && v.blood[nx][ny])
                         v.danger[nx][ny] = true;
@@ -160,17 +124,20 @@ void look(View& v)
                 continue;  // it strikes rather than steps
             }
         }
-        const Cell next = smell_target(*e);
-        if (next != Cell{e->x, e->y} && skewers[next.first][next.second] <= 0)
-            add_worth_around(v, next.first, next.second, sword ? swordcomingworth : peasantcomingworth);
+        const int step = smell_step(e->x, e->y);
+        if (step < 0)
+            continue;
+        const int nx = e->x + dirx[step], ny = e->y + diry[step];
+        if (skewers[nx][ny] <= 0)
+            add_worth_around(v, nx, ny, sword ? swordcomingworth : peasantcomingworth);
     }
     for (int x = 0; x < xtiles; ++x)
         for (int y = 0; y < ytiles; ++y) {
             if (!v.plantable[x][y])
                 continue;
-            for (int d = 0; d < 4; ++d) {
+            for (int d = 0; d < directions; ++d) {
                 const int nx = x + dirx[d], ny = y + diry[d];
-                if (nx >= 1 && nx <= xtiles - 2 && ny >= 1 && ny <= ytiles - 2 && !v.blood[nx][ny]) {
+                if (ininnerarea(nx, ny) && !v.blood[nx][ny]) {
                     v.worth[x][y] += borderworth;
                     break;
                 }
@@ -219,7 +186,7 @@ void search(Search& s, const View& v)
             if (s.best[cell] < 0)
                 s.best[cell] = st;
             const int x = cell / ytiles, y = cell % ytiles;
-            for (int d = 0; d < 4; ++d) {
+            for (int d = 0; d < directions; ++d) {
                 const int nx = x + dirx[d], ny = y + diry[d];
                 if (!ingrid(nx, ny) || !v.blood[nx][ny])
                     continue;
@@ -267,8 +234,8 @@ Keys bot_keys()
     search(s, v);
 
     // Logic steps in which the player still moves before the next turn runs.
-    const int steps = other_count >= turnticks ? 1 : turnticks + 1 - other_count;
-    const int moves = steps == 1 ? turnticks + 1 : steps - 1;
+    const int steps = other_count >= turnticks ? 1 : turnperiod - other_count;
+    const int moves = steps == 1 ? turnperiod : steps - 1;
 
     const int here = cellof(player->x, player->y);
     int target = -1;
@@ -307,9 +274,9 @@ Keys bot_keys()
     const int d = first % latchstates;
     if (pressed[d])
         return k;  // release it first: only a fresh press makes a step
-    k.up = d == 0;
-    k.down = d == 1;
-    k.left = d == 2;
-    k.right = d == 3;
+    k.up = d == dir_up;
+    k.down = d == dir_down;
+    k.left = d == dir_left;
+    k.right = d == dir_right;
     return k;
 }

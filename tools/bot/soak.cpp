@@ -13,8 +13,6 @@
 
 namespace {
 
-bool ininnerarea(int x, int y) { return x >= 1 && x <= xtiles - 2 && y >= 1 && y <= ytiles - 2; }
-
 std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 }  // namespace

@@ -116,7 +116,7 @@ nlohmann::ordered_json game_state(int game, int step)
     for (const auto& w : walls) {
         nlohmann::ordered_json arms = {0, 0, 0, 0};
         if (const Fork* f = dynamic_cast<const Fork*>(w.get()))
-            for (int d = 0; d < 4; ++d)
+            for (int d = 0; d < directions; ++d)
                 arms[d] = f->arms[d] ? 1 : 0;
         ws.push_back({w->x, w->y, arms});
     }
