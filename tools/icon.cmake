@@ -1,8 +1,9 @@
 # The desktop icon: brakmoor-icon cuts the player's tile out of the tile sheet
 # and the build scales it into the hicolor sizes under BUILD/icons/, from where
 # the packaging installs them.
+find_package(PNG REQUIRED)
 add_executable(brakmoor-icon ${CMAKE_CURRENT_LIST_DIR}/icon/icon.cpp)
-target_link_libraries(brakmoor-icon PRIVATE PkgConfig::ALLEGRO)
+target_link_libraries(brakmoor-icon PRIVATE PkgConfig::ALLEGRO PNG::PNG)
 
 set(BRAKMOOR_ICON_TILE 200)  # tile_player: the ruler, facing up
 # Each size holds the 7-pixel tile a whole number of times, centred.

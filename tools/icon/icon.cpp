@@ -1,10 +1,11 @@
 // brakmoor-icon: cuts one tile out of the tile sheet and writes it, scaled up
 // by whole pixels and centred on a transparent square, as an RGBA PNG for the
-// desktop icon.  The sheet's mask colour becomes transparent.
+// desktop icon, written with libpng.  The sheet's mask colour becomes
+// transparent.
 #include <allegro.h>
+#include <png.h>
+#include <zlib.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,88 +17,35 @@ namespace {
 
 constexpr int tilesize = 7;       // tile edge in the sheet
 constexpr int tilemapwidth = 20;  // tiles per row of the sheet
-constexpr int storedblockmax = 65535;  // the most bytes one stored deflate block holds
-constexpr std::uint32_t crcpolynomial = 0xedb88320u;  // PNG's CRC-32, reflected
-constexpr std::uint32_t adlermodulus = 65521;         // zlib's Adler-32
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put32(Bytes& out, std::uint32_t v)
+// Writes size*size RGBA pixels (four bytes each) as a PNG at the strongest
+// zlib compression; false when the file cannot be written.
+bool write_png(const char* path, int size, const Bytes& rgba)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t n)
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? crcpolynomial ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xffffffffu;
-    for (std::size_t i = 0; i < n; ++i)
-        c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
-void chunk(Bytes& png, const char* type, const Bytes& data)
-{
-    put32(png, static_cast<std::uint32_t>(data.size()));
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    put32(png, crc32(body.data(), body.size()));
-}
-
-// A zlib stream of stored (uncompressed) blocks: no compression library
-// needed, and the package's own compression shrinks it anyway.
-Bytes zlib_stored(const Bytes& raw)
-{
-    Bytes z{0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(storedblockmax, raw.size() - pos);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n));
-        z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-        pos += n;
-    } while (pos < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % adlermodulus;
-        b = (b + a) % adlermodulus;
+    std::FILE* out = std::fopen(path, "wb");
+    if (!out)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows(size);
+    for (int y = 0; y < size; ++y)
+        rows[y] = const_cast<png_bytep>(rgba.data() + static_cast<std::size_t>(y) * size * 4);
+    bool written = false;
+    // libpng reports its errors by a longjmp back here, so nothing owning is
+    // made inside.
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_compression_level(png, Z_BEST_COMPRESSION);
+        png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_rows(png, info, rows.data());
+        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        written = true;
     }
-    put32(z, (b << 16) | a);
-    return z;
-}
-
-// rgba holds size*size pixels, four bytes each.
-Bytes png_rgba(int size, const Bytes& rgba)
-{
-    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes header;
-    put32(header, size);
-    put32(header, size);
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, no interlace
-    chunk(png, "IHDR", header);
-    Bytes raw;
-    for (int y = 0; y < size; ++y) {
-        raw.push_back(0);  // no filter
-        raw.insert(raw.end(), rgba.begin() + y * size * 4, rgba.begin() + (y + 1) * size * 4);
-    }
-    chunk(png, "IDAT", zlib_stored(raw));
-    chunk(png, "IEND", {});
-    return png;
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(out) == 0 && written;
 }
 
 int fail(const std::string& why)
@@ -164,12 +112,7 @@ int main(int argc, char** argv)
     if (!visible)
         return fail("tile " + std::to_string(code) + " is all mask colour: the icon would be empty");
 
-    const Bytes png = png_rgba(size, rgba);
-    std::FILE* out = std::fopen(outpath, "wb");
-    if (!out)
-        return fail(std::string("cannot write ") + outpath);
-    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    if (std::fclose(out) != 0 || !written)
+    if (!write_png(outpath, size, rgba))
         return fail(std::string("cannot write ") + outpath);
     return 0;
 }
