@@ -26,7 +26,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-set_tests_properties(e2e.package PROPERTIES LABELS "e2e;package" TIMEOUT 300)
+set_tests_properties(e2e.package PROPERTIES LABELS "e2e;package" TIMEOUT 600)
 add_test(NAME packaging.icon_tool_refuses_bad_input
          COMMAND ${CMAKE_COMMAND} -DICON_TOOL=$<TARGET_FILE:brakmoor-icon>
                  -DOUT=${CMAKE_CURRENT_BINARY_DIR}/refused-icon.png -P ${CMAKE_CURRENT_LIST_FILE}

@@ -7,7 +7,7 @@ target_link_libraries(brakmoor-icon PRIVATE PkgConfig::ALLEGRO PNG::PNG)
 
 set(BRAKMOOR_ICON_TILE 200)  # tile_player: the ruler, facing up
 # Each size holds the 7-pixel tile a whole number of times, centred.
-set(BRAKMOOR_ICON_SIZES 16 32 48 128 256)
+set(BRAKMOOR_ICON_SIZES 16 32 48 64 128 256)
 set(icon_files)
 foreach(size IN LISTS BRAKMOOR_ICON_SIZES)
   set(dir ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/apps)

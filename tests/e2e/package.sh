@@ -1,29 +1,60 @@
-# The Debian package as a new user gets it: cpack builds it from the build
-# tree, dpkg -x unpacks it into a fresh tree, its files sit where the shell,
-# desktops and man look, and the menu entry's command, run from another
-# directory, reaches the title screen and leaves with Esc, status 0.
+# The Debian package as a new user gets it: dpkg-buildpackage builds it from
+# a copy of the source tree, lintian passes it, dpkg -x unpacks it into a
+# fresh tree with Debian's layout for games, its files sit where the shell,
+# desktops, software centres and man look, and the menu entry's command, run
+# from another directory, reaches the title screen and leaves with Esc.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 build=$(dirname "$E2E_BIN")
-[ -f "$build/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build"
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate man objdump identify compare sox; do
+for tool in dpkg-buildpackage dh dpkg-deb dpkg-parsechangelog lintian hardening-check appstreamcli \
+            desktop-file-validate man objdump identify compare sox; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash tools/deps.sh test installs it)"
 done
 
-# -- The package and its control fields.
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$E2E_DIR/pkg" >"$E2E_DIR/cpack.log" 2>&1 \
-  || fail "cpack failed: $(cat "$E2E_DIR/cpack.log")"
-debs=("$E2E_DIR"/pkg/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages: ${debs[*]}"
-deb=${debs[0]}
+# -- The package, built as the README says, from a copy without build trees.
+src="$E2E_DIR/src/brakmoor"
+mkdir -p "$src"
+tar -C "$E2E_ROOT" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$src" -xf - \
+  || fail "cannot copy the source tree"
+(cd "$src" && DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -b -us -uc) >"$E2E_DIR/build.log" 2>&1 \
+  || fail "dpkg-buildpackage failed: $(tail -n 30 "$E2E_DIR/build.log")"
+version=$(dpkg-parsechangelog -l "$E2E_ROOT/debian/changelog" -S Version)
+project=$(sed -n 's/^project(brakmoor VERSION \([0-9.]*\).*/\1/p' "$E2E_ROOT/CMakeLists.txt")
+expect_eq "${version%-*}" "$project" "upstream version of debian/changelog against CMakeLists.txt"
+deb="$E2E_DIR/src/brakmoor_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "dpkg-buildpackage made no $deb: $(ls "$E2E_DIR/src")"
 expect_eq "$(dpkg-deb -f "$deb" Package)" brakmoor "package name"
 expect_eq "$(dpkg-deb -f "$deb" Section)" games "package section"
+
+# Debian's checker: no error and no warning; informational tags are listed.
+lintian --info --pedantic --fail-on error,warning "$deb" >"$E2E_DIR/lintian.log" 2>"$E2E_DIR/lintian.err" \
+  || fail "lintian: $(cat "$E2E_DIR/lintian.log" "$E2E_DIR/lintian.err")"
+[ ! -s "$E2E_DIR/lintian.log" ] || echo "lintian: $(cat "$E2E_DIR/lintian.log")"
+
 root="$E2E_DIR/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x cannot unpack $deb"
 game="$root/usr/libexec/brakmoor/brakmoor"
-launcher="$root/usr/bin/brakmoor"
+launcher="$root/usr/games/brakmoor"
+data="$root/usr/share/games/brakmoor"
 [ -x "$game" ] || fail "no game binary at /usr/libexec/brakmoor/brakmoor"
-[ -x "$launcher" ] || fail "no launcher at /usr/bin/brakmoor"
+[ -x "$launcher" ] || fail "no launcher at /usr/games/brakmoor"
+for path in /usr/bin /usr/share/brakmoor /usr/share/man/man6/brakmoor.6; do
+  [ ! -e "$root$path" ] || fail "the package has $path, outside Debian's layout for games"
+done
+for doc in copyright changelog.Debian.gz; do
+  [ -f "$root/usr/share/doc/brakmoor/$doc" ] || fail "no /usr/share/doc/brakmoor/$doc"
+done
+expect_eq "$(head -n 1 "$root/usr/share/doc/brakmoor/copyright")" \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "copyright file format"
+expect_eq "$(zcat "$root/usr/share/doc/brakmoor/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)" \
+  "$(dpkg-deb -f "$deb" Version)" "version of the installed changelog"
+
+# The hardening dpkg-buildflags gives, as hardening-check reads it off the binary.
+hardening-check "$game" >"$E2E_DIR/hardening.log" 2>&1
+for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+               "Read-only relocations" "Immediate binding"; do
+  grep -q "^ $feature: yes" "$E2E_DIR/hardening.log" || fail "hardening-check: $(cat "$E2E_DIR/hardening.log")"
+done
 
 # Every library the game links directly must come from a package it depends on.
 depends=" $(dpkg-deb -f "$deb" Depends | sed -E 's/ *\([^)]*\)//g; s/,/ /g') "
@@ -41,8 +72,8 @@ for soname in $needed; do
 done
 
 # -- Files where they are looked for.
-cmp -s "$root/usr/share/brakmoor/bmp/tilemap.bmp" "$E2E_ROOT/bmp/tilemap.bmp" || fail "the installed tile sheet differs"
-cmp -s "$root/usr/share/brakmoor/xm/bg.xm" "$E2E_ROOT/xm/bg.xm" || fail "the installed music differs"
+cmp -s "$data/bmp/tilemap.bmp" "$E2E_ROOT/bmp/tilemap.bmp" || fail "the installed tile sheet differs"
+cmp -s "$data/xm/bg.xm" "$E2E_ROOT/xm/bg.xm" || fail "the installed music differs"
 
 desktop="$root/usr/share/applications/brakmoor.desktop"
 [ -f "$desktop" ] || fail "no menu entry at /usr/share/applications/brakmoor.desktop"
@@ -63,6 +94,8 @@ convert "$E2E_DIR/tile.png" -transparent '#ff00ff' -alpha extract "$E2E_DIR/tile
 for icon in "${icons[@]}"; do
   dir=${icon%/apps/*}; size=${dir##*/}; n=${size%x*}
   expect_eq "$(identify -format '%m %wx%h' "$icon")" "PNG $size" "icon format and size"
+  # Compressed: stored, the pixels alone would take n*n*4 bytes.
+  [ "$(stat -c %s "$icon")" -lt $((n * n * 2)) ] || fail "the $size icon is not compressed"
   k=$((n / 7)); off=$(((n - 7 * k) / 2))
   convert "$icon" -crop "$((7 * k))x$((7 * k))+$off+$off" +repage "$E2E_DIR/icon-crop.png"
   convert "$E2E_DIR/icon-crop.png" -background '#ff00ff' -flatten -sample 7x7 "$E2E_DIR/icon-tile.png"
@@ -74,23 +107,49 @@ for icon in "${icons[@]}"; do
   expect_eq "$(convert "$icon" -format '%[fx:p{0,0}.a]' info:)" 0 "alpha of the $size icon's corner"
 done
 
-page="$root/usr/share/man/man6/brakmoor.6"
-[ -f "$page" ] || fail "no manual page at /usr/share/man/man6/brakmoor.6"
+# The AppStream metadata validates, and a catalog composed from the unpacked
+# tree lists the game once, with its icon.
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+[ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "not one metainfo file: ${metainfo[*]}"
+appstreamcli validate --no-net "${metainfo[0]}" >"$E2E_DIR/appstream.log" 2>&1 \
+  || fail "appstreamcli validate: $(cat "$E2E_DIR/appstream.log")"
+id=$(basename "${metainfo[0]}" .metainfo.xml)
+appstreamcli compose --no-net --origin=brakmoor --result-root="$E2E_DIR/swcatalog" "$root" \
+  >"$E2E_DIR/compose.log" 2>&1 || fail "appstreamcli compose: $(cat "$E2E_DIR/compose.log")"
+catalog="$E2E_DIR/swcatalog/usr/share/swcatalog/xml/brakmoor.xml.gz"
+[ -f "$catalog" ] || fail "appstreamcli compose wrote no catalog: $(cat "$E2E_DIR/compose.log")"
+expect_eq "$(zcat "$catalog" | grep -c '<component ')" 1 "components in the composed catalog"
+expect_eq "$(zcat "$catalog" | sed -n 's:.*<id>\(.*\)</id>.*:\1:p')" "$id" "the catalog's component"
+zcat "$catalog" | grep -q "<icon type=\"cached\" width=\"64\" height=\"64\">$id.png</icon>" \
+  || fail "the catalog has no 64x64 icon for $id: $(zcat "$catalog")"
+diff=$(compare -metric AE "$E2E_DIR/swcatalog/usr/share/swcatalog/icons/brakmoor/64x64/$id.png" \
+       "$root/usr/share/icons/hicolor/64x64/apps/$(field Icon).png" null: 2>&1)
+expect_eq "$diff" 0 "pixels of the catalog's icon that differ from the game's 64x64 icon"
+
+page="$root/usr/share/man/man6/brakmoor.6.gz"
+[ -f "$page" ] || fail "no compressed manual page at /usr/share/man/man6/brakmoor.6.gz"
 man --warnings -l "$page" >"$E2E_DIR/man.txt" 2>"$E2E_DIR/man.err" || fail "man cannot render the page"
 [ ! -s "$E2E_DIR/man.err" ] || fail "man warns: $(cat "$E2E_DIR/man.err")"
 for section in NAME SYNOPSIS DESCRIPTION KEYS FILES DIAGNOSTICS "EXIT STATUS"; do
   grep -qx "$section" "$E2E_DIR/man.txt" || fail "the manual page has no $section section"
 done
 # The files the page names are the ones the package ships.
-for path in $(sed -n 's/^\.I \(\/usr\/.*\)/\1/p' "$page"); do
+for path in $(zcat "$page" | sed -n 's/^\.I \(\/usr\/.*\)/\1/p'); do
   [ -e "$root$path" ] || fail "the manual page names $path, which the package lacks"
 done
 
 # -- The launcher, wherever it lies: under another prefix, through a symlink,
 # and alone.  Without a display the game itself stops with its message, which
 # shows the launcher found it.
+# A per-user install keeps bin/ and share/.
 cmake --install "$build" --prefix "$E2E_DIR/opt/games" >"$E2E_DIR/install.log" 2>&1 \
   || fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
+for path in bin/brakmoor libexec/brakmoor/brakmoor share/brakmoor/bmp/tilemap.bmp share/brakmoor/xm/bg.xm \
+            share/applications/brakmoor.desktop share/metainfo/"$id".metainfo.xml \
+            share/icons/hicolor/64x64/apps/brakmoor.png share/man/man6/brakmoor.6; do
+  [ -f "$E2E_DIR/opt/games/$path" ] || fail "cmake --install has no $path: $(cat "$E2E_DIR/install.log")"
+done
+[ ! -e "$E2E_DIR/opt/games/games" ] || fail "cmake --install made games/ for a per-user install"
 mkdir -p "$E2E_DIR/links" "$E2E_DIR/alone" "$E2E_DIR/elsewhere"
 ln -s "$E2E_DIR/opt/games/bin/brakmoor" "$E2E_DIR/links/brakmoor"
 cp "$launcher" "$E2E_DIR/alone/brakmoor"
@@ -107,7 +166,7 @@ EOF
 
 # -- Started as the menu does: the entry's command looked up on the PATH,
 # from another directory, here with arguments that must not reach the game.
-export PATH="$root/usr/bin:$PATH"
+export PATH="$root/usr/games:$PATH"
 exec_line=$(field Exec)
 expect_eq "$(command -v "${exec_line%% *}")" "$launcher" "what the menu entry's command runs"
 (cd "$E2E_DIR/elsewhere" && exec $exec_line --fullscreen extra >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
@@ -115,7 +174,7 @@ E2E_GAME_PID=$!
 wait_window
 # The launcher hands over its process: the game runs in the data directory.
 expect_eq "$(readlink "/proc/$E2E_GAME_PID/exe")" "$game" "the running program"
-expect_eq "$(readlink "/proc/$E2E_GAME_PID/cwd")" "$root/usr/share/brakmoor" "the game's working directory"
+expect_eq "$(readlink "/proc/$E2E_GAME_PID/cwd")" "$data" "the game's working directory"
 expect_eq "$(tr '\0' '\n' <"/proc/$E2E_GAME_PID/cmdline" | wc -l)" 1 "words on the game's command line"
 wait_intro
 wait_pixel 0 0 "255,0,0" 6
