@@ -6,6 +6,7 @@
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "frame/music.h"
+#include "frame/shutdown.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -26,6 +27,7 @@ std::string init()
 {
     if (allegro_init() != 0)
         return failed("the Allegro library did not start (is DISPLAY set to a running X server?)");
+    install_exit_handlers();
     init_sound();
     set_color_depth(32);
     install_keyboard();

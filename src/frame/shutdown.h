@@ -1,0 +1,19 @@
+// How the program ends from outside the screens: a signal, the library's quit
+// keys, the window's close button or a lost X display.  A request only sets a
+// flag; the screen loop ends the program between two passes.
+#pragma once
+
+// Asks the program to end with exit status `status`.  Safe from any thread and
+// from a signal handler; the first request wins.
+void request_exit(int status);
+// True once an exit has been requested.
+bool exit_requested();
+// Replaces the library's signal handlers (call after allegro_init): SIGTERM,
+// SIGINT and SIGHUP request an exit, which ends the process by that signal
+// (the quit keys' SIGTERM asks for status 0); SIGPIPE is ignored, so a lost
+// standard output only fails its writes; a lost or refusing X display ends
+// the process at once with one line on standard error and status 1.
+void install_exit_handlers();
+// After a request: releases the display and sound, then ends the process with
+// the status asked for, or by the signal.  Nothing without a request.
+void leave_if_requested();
