@@ -78,6 +78,22 @@ TEST_F(CanvasTest, MaskedTilesLetTheGroundShowThroughTheMaskColour)
     EXPECT_EQ(rgb_at(buffer, px, py), rgb(255, 0, 255));
 }
 
+TEST_F(CanvasTest, TilesGivenABitmapGoThereAndLeaveTheCanvasAlone)
+{
+    BITMAP* const canvas = buffer;
+    BITMAP* other = create_bitmap(160, 120);
+    clear_to_color(other, makecol(0, 0, 0));
+    rectfill(sheet, 0, 70, 2, 76, makecol(255, 0, 255));  // tile 200's left half is mask
+    drawtile(other, 4, 4, 11);
+    mdrawtile(other, 4, 4, 200);
+    const int px = 4 * 7 + 3, py = 4 * 7;
+    EXPECT_TRUE(all_pixels(other, px, py, px + 2, py + 6, 11, 100, 200));
+    EXPECT_TRUE(all_pixels(other, px + 3, py, px + 6, py + 6, 200, 100, 200));
+    EXPECT_EQ(buffer, canvas);
+    EXPECT_TRUE(all_pixels(buffer, 0, 0, 159, 119, 0, 0, 0));
+    destroy_bitmap(other);
+}
+
 TEST_F(CanvasTest, CellsBesideTheGridAreClippedByTheCanvas)
 {
     drawtile(-1, 3, 7);

@@ -73,18 +73,22 @@ bool load_tilemap(const char* path)
     return tilemap != nullptr;
 }
 
-void drawtile(int x, int y, int c)
+void drawtile(int x, int y, int c) { drawtile(buffer, x, y, c); }
+
+void mdrawtile(int x, int y, int c) { mdrawtile(buffer, x, y, c); }
+
+void drawtile(BITMAP* dest, int x, int y, int c)
 {
     if (!tilemap)
         return;  // never draw from a sheet that failed to load
-    blit(tilemap, buffer, (c % tilemapwidth) * tilesize, (c / tilemapwidth) * tilesize,
+    blit(tilemap, dest, (c % tilemapwidth) * tilesize, (c / tilemapwidth) * tilesize,
          x * tilesize + xmarginl, y * tilesize + ymargint, tilesize, tilesize);
 }
 
-void mdrawtile(int x, int y, int c)
+void mdrawtile(BITMAP* dest, int x, int y, int c)
 {
     if (!tilemap)
         return;
-    masked_blit(tilemap, buffer, (c % tilemapwidth) * tilesize, (c / tilemapwidth) * tilesize,
+    masked_blit(tilemap, dest, (c % tilemapwidth) * tilesize, (c / tilemapwidth) * tilesize,
                 x * tilesize + xmarginl, y * tilesize + ymargint, tilesize, tilesize);
 }

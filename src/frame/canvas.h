@@ -19,8 +19,11 @@ extern BITMAP* tilemap;  // the tile sheet; null when it failed to load
 // the file cannot be used.
 bool load_tilemap(const char* path);
 
-// Tile c of the sheet onto grid cell (x, y), opaque; nothing without a sheet.
-// The library clips anything outside the canvas or the sheet.
+// Tile c of the sheet onto grid cell (x, y) of the canvas, opaque; nothing
+// without a sheet.  The library clips anything outside the canvas or the sheet.
 void drawtile(int x, int y, int c);
 // The same, leaving the canvas unchanged under the sheet's mask colour.
 void mdrawtile(int x, int y, int c);
+// Both onto `dest`, a bitmap laid out like the canvas, instead.
+void drawtile(BITMAP* dest, int x, int y, int c);
+void mdrawtile(BITMAP* dest, int x, int y, int c);
