@@ -6,6 +6,7 @@
 #include "headless.h"
 #include "playfield_fixture.h"
 #include "screens/game.h"
+#include "screens/gamedraw.h"
 
 #include <allegro.h>
 #include <cstdlib>
@@ -394,6 +395,27 @@ TEST_F(GameDrawTest, GroundThenEnemiesThenForksThenThePlayer)
     EXPECT_EQ(corner(11, 8), rgb(20, 10, 20)) << "the body under the prong";
     EXPECT_EQ(centre(11, 8), rgb(forkarmright, 10, 20));
     EXPECT_EQ(rgb_at(buffer, 0, 60), rgb(0, 0, 0)) << "the margin stays black";
+}
+
+// The ground is kept between frames: it must follow every change of a cell,
+// and a sheet loaded where the last one was once a game forgets its sheet.
+TEST_F(GameDrawTest, TheKeptGroundFollowsTheGridAndAForgottenSheet)
+{
+    GameLoop::draw();
+    EXPECT_EQ(corner(4, 12), rgb(tile_grass, 10, 20));
+    tiles[4][12] = tile_rock;
+    GameLoop::draw();
+    EXPECT_EQ(corner(4, 12), rgb(tile_rock, 10, 20));
+    EXPECT_EQ(groundsheet, sheet);
+
+    rectfill(sheet, (tile_rock % 20) * 7, (tile_rock / 20) * 7, (tile_rock % 20) * 7 + 6,
+             (tile_rock / 20) * 7 + 6, makecol(1, 2, 3));
+    GameLoop::initialize();
+    EXPECT_EQ(groundsheet, nullptr);
+    enemies.clear();  // none may stand on the cell looked at
+    tiles[4][12] = tile_rock;
+    GameLoop::draw();
+    EXPECT_EQ(corner(4, 12), rgb(1, 2, 3));
 }
 
 TEST_F(GameDrawTest, ScoreLinesShowTheCountersInWhite)

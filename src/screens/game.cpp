@@ -1,20 +1,18 @@
-// The game screen: the smell schedule, the game turn every 31 ticks, enemy
-// arrivals, the player on the arrow keys, Esc, and the playfield drawing.
+// The game screen's rules: the start of a game, the smell schedule, the game
+// turn every 31 ticks, enemy arrivals, the player on the arrow keys and Esc.
+// Its drawing is in screens/gamedraw.cpp.
 #include "screens/game.h"
 
-#include "frame/canvas.h"
 #include "frame/flags.h"
 #include "playfield/grid.h"
 #include "playfield/level.h"
 #include "playfield/lists.h"
 #include "playfield/smell.h"
+#include "screens/gamedraw.h"
 
 #include <allegro.h>
-#include <boost/lexical_cast.hpp>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <string>
 
 namespace {
 
@@ -84,88 +82,6 @@ void player_movement()
     }
 }
 
-// Without a tile sheet each cell is a flat square whose colour tells its kind.
-int flatcolour(int code)
-{
-    if (code == tile_grass)
-        return makecol(40, 120, 40);
-    if (isblood(code))
-        return makecol(150, 0, 0);
-    if (code == tile_rock)
-        return makecol(120, 120, 120);
-    if (code == tile_tree)
-        return makecol(0, 70, 0);
-    if (bodyof(code, swordsmanbasetile))
-        return makecol(90, 40, 40);
-    if (bodyof(code, peasantbasetile))
-        return makecol(110, 70, 50);
-    return makecol(255, 0, 255);
-}
-
-void flatcell(int x, int y, int colour, int inset)
-{
-    const int px = x * tilesize + xmarginl;
-    const int py = y * tilesize + ymargint;
-    rectfill(buffer, px + inset, py + inset, px + tilesize - 1 - inset, py + tilesize - 1 - inset,
-             colour);
-}
-
-void draw_flat()
-{
-    for (int x = 0; x < xtiles; ++x)
-        for (int y = 0; y < ytiles; ++y)
-            flatcell(x, y, flatcolour(tiles[x][y]), 0);
-    for (const auto& e : enemies)
-        flatcell(e->x, e->y,
-                 e->basetile == swordsmanbasetile ? makecol(60, 60, 230) : makecol(230, 200, 60), 1);
-    for (const auto& w : walls) {
-        flatcell(w->x, w->y, makecol(200, 200, 200), 2);
-        if (const Fork* f = dynamic_cast<const Fork*>(w.get()))
-            for (int d = 0; d < directions; ++d)
-                if (f->arms[d])
-                    flatcell(w->x + dirx[d], w->y + diry[d], makecol(200, 200, 200), 3);
-    }
-    flatcell(player->x, player->y, makecol(255, 255, 255), 1);
-}
-
-// The ground changes only in turns and steps, while frames come hundreds of
-// times a second: it is kept drawn, and drawn again only when the grid or the
-// sheet differs from the last time.
-BITMAP* ground = nullptr;
-BITMAP* groundsheet = nullptr;
-int groundtiles[xtiles][ytiles];
-
-void draw_ground()
-{
-    if (!ground)
-        ground = create_bitmap(screenwidth, screenheight);
-    if (!ground) {  // no memory for the copy: draw straight onto the canvas
-        for (int x = 0; x < xtiles; ++x)
-            for (int y = 0; y < ytiles; ++y)
-                drawtile(x, y, tiles[x][y]);
-        return;
-    }
-    if (groundsheet != tilemap || std::memcmp(groundtiles, tiles, sizeof tiles) != 0) {
-        BITMAP* canvas = buffer;
-        buffer = ground;
-        clear_to_color(ground, makecol(0, 0, 0));
-        for (int x = 0; x < xtiles; ++x)
-            for (int y = 0; y < ytiles; ++y)
-                drawtile(x, y, tiles[x][y]);
-        buffer = canvas;
-        groundsheet = tilemap;
-        std::memcpy(groundtiles, tiles, sizeof tiles);
-    }
-    blit(ground, buffer, 0, 0, 0, 0, screenwidth, screenheight);
-}
-
-void scoreline(const char* label, unsigned int value, int y)
-{
-    const int white = makecol(255, 255, 255);
-    textout_ex(buffer, font, label, 4, y, white, -1);
-    textout_ex(buffer, font, boost::lexical_cast<std::string>(value).c_str(), 52, y, white, -1);
-}
-
 }  // namespace
 
 void GameLoop::initialize()
@@ -233,22 +149,4 @@ void GameLoop::gametick()
         obstacles[x][y] = false;
     }
     flagdelete2.clear();
-}
-
-void GameLoop::draw()
-{
-    if (!tilemap) {
-        clear_to_color(buffer, makecol(0, 0, 0));
-        draw_flat();
-    } else {
-        draw_ground();
-        for (const auto& e : enemies)
-            drawtile(e->x, e->y, e->basetile + e->dir);
-        for (const auto& w : walls)
-            w->draw();
-        player->draw();
-    }
-    scoreline("Score", kills, 4);
-    scoreline("Size", empire, 14);
-    scoreline("Max", maxempire, 24);
 }

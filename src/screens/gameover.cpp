@@ -5,23 +5,14 @@
 
 #include "frame/canvas.h"
 #include "frame/flags.h"
-#include "playfield/lists.h"
+#include "screens/gamedraw.h"
 
 #include <allegro.h>
-#include <boost/lexical_cast.hpp>
 #include <cstdio>
-#include <string>
 
 namespace {
 
 constexpr int guardsteps = 30;  // keys are thrown away for the first second
-
-void summary(const char* label, unsigned int value, int y)
-{
-    const int white = makecol(255, 255, 255);
-    textout_ex(buffer, font, label, 30, y, white, -1);
-    textout_ex(buffer, font, boost::lexical_cast<std::string>(value).c_str(), 75, y, white, -1);
-}
 
 }  // namespace
 
@@ -52,9 +43,7 @@ void GameOverLoop::draw()
     const int white = makecol(255, 255, 255);
     clear_to_color(buffer, makecol(0, 0, 0));
     textout_ex(buffer, font, "game over", 4, 10, makecol(100, 100, 100), makecol(0, 0, 0));
-    summary("Score", kills, 24);
-    summary("Size", empire, 34);
-    summary("Max", maxempire, 44);
+    scorelines(30, 75, 24);
     textout_ex(buffer, font, "Reason", 4, 54, white, -1);
     if (deathbymurder) {
         textout_ex(buffer, font, "murdered by soldier", 10, 64, white, -1);
