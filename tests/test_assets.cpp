@@ -2,6 +2,8 @@
 // loading through the game's own loader; the music's loading and playing
 // through DUMB as the game plays it; the generators' answers to damaged sources.
 #include "frame/canvas.h"
+#include "frame/datafile.h"
+#include "frame/xmlayout.h"
 #include "headless.h"
 #include "playfield/grid.h"
 
@@ -16,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,20 +25,6 @@
 #include <vector>
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int le(const std::string& s, std::size_t at, int bytes)
-{
-    int v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v * 256 + static_cast<unsigned char>(s[at + i]);
-    return v;
-}
 
 // ------------------------------------------------------------------ tile sheet
 
@@ -51,12 +38,11 @@ constexpr Rgb mask{255, 0, 255};
 // The sheet read straight from the file's bytes, without Allegro.
 class Sheet {
 public:
-    explicit Sheet(const std::string& path) : bytes(slurp(path)) {}
+    explicit Sheet(const char* path) : bytes(read_datafile(path, tilemapmaxbytes).value_or(Bytes{})) {}
     Rgb at(int x, int y) const
     {
         const std::size_t o = 54 + (83 - y) * 420 + x * 3;
-        return {static_cast<unsigned char>(bytes[o + 2]), static_cast<unsigned char>(bytes[o + 1]),
-                static_cast<unsigned char>(bytes[o])};
+        return {bytes.at(o + 2), bytes.at(o + 1), bytes.at(o)};
     }
     Rgb tile(int code, int x, int y) const { return at((code % 20) * 7 + x, (code / 20) * 7 + y); }
     std::vector<Rgb> pixels(int code) const
@@ -75,7 +61,7 @@ public:
             n += !(pa[i] == pb[i]);
         return n;
     }
-    std::string bytes;
+    Bytes bytes;
 };
 
 const Sheet& sheet()
@@ -108,16 +94,17 @@ std::vector<Drawn> drawncodes()
 
 TEST(TileSheet, IsAnUncompressed24BitBmpOf140By84)
 {
-    const std::string& b = sheet().bytes;
+    const Bytes& b = sheet().bytes;
+    const ByteReader r(b);
     ASSERT_EQ(b.size(), 54u + 420u * 84u);
-    EXPECT_EQ(b.substr(0, 2), "BM");
-    EXPECT_EQ(le(b, 2, 4), static_cast<int>(b.size()));
-    EXPECT_EQ(le(b, 10, 4), 54);  // pixels right after the headers
-    EXPECT_EQ(le(b, 14, 4), 40);  // BITMAPINFOHEADER
-    EXPECT_EQ(le(b, 18, 4), 140);
-    EXPECT_EQ(le(b, 22, 4), 84);  // positive: rows stored bottom-up
-    EXPECT_EQ(le(b, 28, 2), 24);
-    EXPECT_EQ(le(b, 30, 4), 0);  // BI_RGB, no compression
+    EXPECT_EQ(r.u(0, 2), 'B' + 256u * 'M');
+    EXPECT_EQ(r.u(2, 4), b.size());
+    EXPECT_EQ(r.u(10, 4), 54u);  // pixels right after the headers
+    EXPECT_EQ(r.u(14, 4), 40u);  // BITMAPINFOHEADER
+    EXPECT_EQ(r.u(18, 4), 140u);
+    EXPECT_EQ(r.u(22, 4), 84u);  // positive: rows stored bottom-up
+    EXPECT_EQ(r.u(28, 2), 24u);
+    EXPECT_EQ(r.u(30, 4), 0u);  // BI_RGB, no compression
 }
 
 TEST(TileSheet, MaskColourOnlyWhereTheGroundMustShowAndInUnusedSquares)
@@ -273,10 +260,11 @@ protected:
         duh = dumb_load_xm_quick(SOURCE_DIR "/xm/bg.xm");
         if (duh)
             played = new Render(render(duh, 200));
-        const std::string xm = slurp(SOURCE_DIR "/xm/bg.xm");
-        if (xm.size() > 68) {
-            orders = le(xm, 64, 2);
-            restart = le(xm, 66, 2);
+        const Bytes module = read_datafile(SOURCE_DIR "/xm/bg.xm", xm::maxfilesize).value_or(Bytes{});
+        const ByteReader r(module);
+        if (r.has(0, xm::header::restart + 2)) {
+            orders = r.u(xm::header::orders, 2);
+            restart = r.u(xm::header::restart, 2);
         }
     }
     static void TearDownTestSuite()
@@ -369,7 +357,9 @@ Outcome generate(const char* tool, const std::string& source)
                       err = dir + "/damaged-errors.txt";
     std::ofstream(in) << source;
     const std::string cmd = std::string("\"") + tool + "\" \"" + in + "\" \"" + out + "\" 2>\"" + err + "\"";
-    const Outcome o{std::system(cmd.c_str()), slurp(err), std::ifstream(out).good()};
+    const int status = std::system(cmd.c_str());
+    const Bytes said = read_datafile(err.c_str(), 1 << 20).value_or(Bytes{});
+    const Outcome o{status, std::string(said.begin(), said.end()), std::ifstream(out).good()};
     for (const std::string& f : {in, out, err})
         std::remove(f.c_str());
     rmdir(dir.c_str());

@@ -1,32 +1,100 @@
-// Damaged data files: the loaders refuse every file that is missing, empty,
-// cut short, of another kind, or one of the inputs that once crashed, hung or
-// corrupted the game (tests/data/), and keep the files the game ships.
+// Damaged data files: the reader refuses what is not a regular file of
+// bounded size, and the loaders refuse every file that is missing, empty, cut
+// short, of another kind, not a file at all, or one of the inputs that once
+// crashed, hung or corrupted the game (tests/data/), and keep the files the game ships.
 #include "frame/canvas.h"
+#include "frame/datafile.h"
 #include "frame/music.h"
+#include "frame/xmlayout.h"
 #include "headless.h"
 
 #include <dumb.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string bytes_of(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string temp_file(const std::string& name, const std::string& content)
 {
     const std::string path = ::testing::TempDir() + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
+}
+
+// A file of `size` bytes that takes no room on the disk.
+std::string sparse_file(const std::string& name, off_t size)
+{
+    const std::string path = temp_file(name, "");
+    return truncate(path.c_str(), size) == 0 ? path : "";
+}
+
+// A copy of the file at `from`, grown with zeros to `size` bytes.
+std::string grown_file(const std::string& from, const std::string& name, off_t size)
+{
+    const Bytes b = read_datafile(from.c_str(), std::size_t{1} << 30).value();
+    const std::string path = temp_file(name, std::string(b.begin(), b.end()));
+    return truncate(path.c_str(), size) == 0 ? path : "";
+}
+
+// The paths that are no regular file: a directory, a FIFO with no writer (its
+// plain open would wait for one), a link to an endless device, a dangling link.
+std::vector<std::pair<const char*, std::string>> not_files(const std::string& prefix)
+{
+    const std::string dir = ::testing::TempDir() + "/" + prefix;
+    const std::string directory = dir + "directory", fifo = dir + "fifo", zero = dir + "zero",
+                      dangling = dir + "dangling";
+    mkdir(directory.c_str(), 0700);
+    mkfifo(fifo.c_str(), 0600);
+    symlink("/dev/zero", zero.c_str());
+    symlink((dir + "nowhere").c_str(), dangling.c_str());
+    return {{"directory", directory}, {"FIFO", fifo}, {"link to /dev/zero", zero}, {"dangling link", dangling}};
+}
+
+TEST(DataFileReader, ReadsRegularFilesWholeAndRefusesEverythingElsePromptly)
+{
+    constexpr std::size_t limit = 1 << 20;
+    struct Case {
+        const char* what;
+        std::string path;
+        std::optional<std::size_t> size;  // what the read must hold; none: refused
+    };
+    std::vector<Case> cases = {
+        {"small file", temp_file("reader-small", "seven b"), 7},
+        {"empty file", temp_file("reader-empty", ""), 0},
+        {"sparse file of the limit", sparse_file("reader-limit", limit), limit},
+        {"sparse file one byte over", sparse_file("reader-over", limit + 1), std::nullopt},
+        {"sparse file of 8 GiB", sparse_file("reader-giant", off_t{8} << 30), std::nullopt},
+        {"missing", ::testing::TempDir() + "/reader-missing", std::nullopt},
+        // Regular, of size 0, and every read of it fails (address 0 is never mapped).
+        {"read error", "/proc/self/mem", std::nullopt},
+    };
+    for (const auto& [what, path] : not_files("reader-"))
+        cases.push_back({what, path, std::nullopt});
+    alarm(20);  // a read that blocks fails the test instead of hanging it
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.path.empty()) << c.what;
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<Bytes> got = read_datafile(c.path.c_str(), limit);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+        ASSERT_EQ(got.has_value(), c.size.has_value()) << c.what;
+        if (got) {
+            EXPECT_EQ(got->size(), *c.size) << c.what;
+        }
+    }
+    alarm(0);
+    EXPECT_EQ(read_datafile(cases[0].path.c_str(), limit), Bytes({'s', 'e', 'v', 'e', 'n', ' ', 'b'}));
+    // Files under /proc report a size of 0 yet hold more: the size is only a hint.
+    const std::optional<Bytes> status = read_datafile("/proc/self/status", limit);
+    ASSERT_TRUE(status);
+    EXPECT_GT(status->size(), 100u);
 }
 
 std::string garbage(std::size_t n)
@@ -46,13 +114,18 @@ struct Damaged {
 // The files of tests/data that start with `prefix`, and the damaged forms of a
 // good file that every loader must refuse.
 std::vector<Damaged> damaged_files(const std::string& prefix, const std::vector<std::string>& names,
-                                   const std::string& good, std::size_t header)
+                                   const std::string& good, std::size_t header, std::size_t bound)
 {
     std::vector<Damaged> cases;
     for (const std::string& n : names)
         cases.push_back({"past finding", std::string(SOURCE_DIR "/tests/data/") + prefix + n});
-    const std::string whole = bytes_of(good);
+    const Bytes bytes = read_datafile(good.c_str(), std::size_t{1} << 30).value();
+    const std::string whole(bytes.begin(), bytes.end());
     cases.push_back({"missing", ::testing::TempDir() + "/no-such-file"});
+    for (const auto& [what, path] : not_files(prefix))
+        cases.push_back({what, path});
+    cases.push_back({"good file grown past the bound", grown_file(good, prefix + "over", bound + 1)});
+    cases.push_back({"read error", "/proc/self/mem"});
     cases.push_back({"empty", temp_file(prefix + "empty", "")});
     cases.push_back({"header only", temp_file(prefix + "header", whole.substr(0, header))});
     cases.push_back({"half", temp_file(prefix + "half", whole.substr(0, whole.size() / 2))});
@@ -79,7 +152,7 @@ TEST_F(TileSheetFiles, DamagedOrTooSmallSheetsAreRefusedLikeAMissingOne)
                                      {"70x42.bmp", "height-over-a-billion.bmp", "no-bit-count.bmp",
                                       "os2-header-tiny.bmp", "rle8-negative-height.bmp",
                                       "rle8-row-past-bitmap.bmp", "width-over-a-billion.bmp"},
-                                     SOURCE_DIR "/bmp/tilemap.bmp", 54);
+                                     SOURCE_DIR "/bmp/tilemap.bmp", 54, tilemapmaxbytes);
     for (const Damaged& d : cases) {
         EXPECT_FALSE(load_tilemap(d.path.c_str())) << d.what << ": " << d.path;
         EXPECT_EQ(tilemap, nullptr) << d.what << ": " << d.path;
@@ -87,13 +160,14 @@ TEST_F(TileSheetFiles, DamagedOrTooSmallSheetsAreRefusedLikeAMissingOne)
     }
 }
 
-TEST_F(TileSheetFiles, UncompressedSheetsOfEveryPixelDepthLoadWhole)
+TEST_F(TileSheetFiles, UncompressedSheetsOfEveryPixelDepthAndOneGrownToTheBoundLoadWhole)
 {
-    for (const char* name : {"bmp/tilemap.bmp", "tests/fuzz/seeds/tilemap/mono.bmp",
-                             "tests/fuzz/seeds/tilemap/pal4.bmp", "tests/fuzz/seeds/tilemap/pal8.bmp",
-                             "tests/fuzz/seeds/tilemap/rgb32.bmp"}) {
-        const std::string path = std::string(SOURCE_DIR "/") + name;
-        ASSERT_TRUE(load_tilemap(path.c_str())) << name;
+    const std::string dir = SOURCE_DIR "/";
+    for (const std::string& name :
+         {dir + "bmp/tilemap.bmp", dir + "tests/fuzz/seeds/tilemap/mono.bmp", dir + "tests/fuzz/seeds/tilemap/pal4.bmp",
+          dir + "tests/fuzz/seeds/tilemap/pal8.bmp", dir + "tests/fuzz/seeds/tilemap/rgb32.bmp",
+          grown_file(dir + "bmp/tilemap.bmp", "tilemap-at-bound", tilemapmaxbytes)}) {
+        ASSERT_TRUE(load_tilemap(name.c_str())) << name;
         EXPECT_EQ(tilemap->w, 140) << name;
         EXPECT_EQ(tilemap->h, 84) << name;
         EXPECT_EQ(bitmap_color_depth(tilemap), 32) << name;
@@ -109,7 +183,6 @@ TEST_F(TileSheetFiles, RunLengthEncodedSheetsAreRefused)
 
 class MusicFiles : public ::testing::Test {
 protected:
-    void SetUp() override { dumb_register_stdfiles(); }
     void TearDown() override
     {
         if (music)
@@ -123,7 +196,7 @@ TEST_F(MusicFiles, DamagedModulesAreRefusedLikeAMissingOne)
     const auto cases = damaged_files("music-",
                                      {"no-channels-no-tempo.xm", "sample-of-4-gigabytes.xm",
                                       "vibrato-type-255.xm"},
-                                     SOURCE_DIR "/xm/bg.xm", 336);
+                                     SOURCE_DIR "/xm/bg.xm", 336, xm::maxfilesize);
     for (const Damaged& d : cases) {
         EXPECT_FALSE(load_music(d.path.c_str())) << d.what << ": " << d.path;
         EXPECT_EQ(music, nullptr) << d.what << ": " << d.path;
@@ -131,11 +204,12 @@ TEST_F(MusicFiles, DamagedModulesAreRefusedLikeAMissingOne)
     }
 }
 
-TEST_F(MusicFiles, TheShippedModuleAndASmallOneLoadAndPlay)
+TEST_F(MusicFiles, TheShippedModuleASmallOneAndOneGrownToTheBoundLoadAndPlay)
 {
-    for (const char* name : {"xm/bg.xm", "tests/fuzz/seeds/music/small.xm"}) {
-        const std::string path = std::string(SOURCE_DIR "/") + name;
-        ASSERT_TRUE(load_music(path.c_str())) << name;
+    const std::string dir = SOURCE_DIR "/";
+    for (const std::string& name : {dir + "xm/bg.xm", dir + "tests/fuzz/seeds/music/small.xm",
+                                    grown_file(dir + "xm/bg.xm", "music-at-bound", xm::maxfilesize)}) {
+        ASSERT_TRUE(load_music(name.c_str())) << name;
         DUH_SIGRENDERER* sr = duh_start_sigrenderer(music, 0, 1, 0);
         ASSERT_NE(sr, nullptr) << name;
         std::vector<short> pcm(11025);

@@ -3,9 +3,9 @@
 # module through DUMB as the game does, into a WAV file.
 add_executable(tilegen ${CMAKE_CURRENT_LIST_DIR}/tilegen.cpp)
 add_executable(xmgen ${CMAKE_CURRENT_LIST_DIR}/xmgen.cpp)
+target_include_directories(xmgen PRIVATE ${CMAKE_SOURCE_DIR}/src)  # the XM layout it shares with the game
 add_executable(xmrender ${CMAKE_CURRENT_LIST_DIR}/xmrender.cpp)
-target_include_directories(xmrender PRIVATE ${ALDUMB_INCLUDE_DIR})
-target_link_libraries(xmrender PRIVATE ${DUMB_LIBRARY} m)
+target_link_libraries(xmrender PRIVATE brakmoor_core)  # the game's module loader
 
 # `cmake --build BUILD --target assets` rewrites the committed data files and
 # the README's 4x picture of the sheet from the sources.

@@ -3,7 +3,7 @@
 # the packaging installs them.
 find_package(PNG REQUIRED)
 add_executable(brakmoor-icon ${CMAKE_CURRENT_LIST_DIR}/icon/icon.cpp)
-target_link_libraries(brakmoor-icon PRIVATE PkgConfig::ALLEGRO PNG::PNG)
+target_link_libraries(brakmoor-icon PRIVATE brakmoor_core PNG::PNG)  # the game's sheet loader
 
 set(BRAKMOOR_ICON_TILE 200)  # tile_player: the ruler, facing up
 # Each size holds the 7-pixel tile a whole number of times, centred.

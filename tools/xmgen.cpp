@@ -1,7 +1,10 @@
 // Builds the background music from its text score: instruments described by
 // simple synthesis settings, patterns as note lists, the play order and the
 // loop's restart position.  Computes every sample and writes a FastTracker 2
-// XM module (version 0x0104).  Usage: xmgen SCORE OUTPUT.
+// XM module (version 0x0104) by the layout the game checks.
+// Usage: xmgen SCORE OUTPUT.
+#include "frame/xmlayout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,11 +23,13 @@ constexpr double c4rate = 8363.0;   // playback rate of a sample at note C-4
 constexpr int tableperiod = 64;     // samples in one cycle of a looped tone
 constexpr int tablerelnote = 12;    // lifts that cycle length to C-4 = 261 Hz
 constexpr int notec4 = 49;          // XM note number of C-4
-constexpr int notekeyoff = 97;
-constexpr int maxrows = 256;
-constexpr int maxchannels = 32;
-constexpr int maxenvpoints = 12;
-constexpr int maxvolume = 64;
+constexpr int notekeyoff = xm::notekeyoff;
+constexpr int maxrows = xm::maxrows;
+constexpr int maxchannels = xm::maxchannels;
+constexpr int maxenvpoints = xm::maxenvpoints;
+constexpr int maxvolume = xm::maxvolume;
+constexpr std::size_t titlesize = xm::header::titlesize;
+constexpr std::size_t namesize = xm::instrument::namesize;
 constexpr double samplepeak = 0.95 * 32767;  // every sample is normalised to this
 
 struct Failure : std::runtime_error {
@@ -140,7 +145,7 @@ int pitch(const std::string& word)
     if (at + 1 != word.size() || word[at] < '0' || word[at] > '7')
         return 0;
     const int note = (word[at] - '0') * 12 + semi + 1;
-    return note >= 1 && note <= 96 ? note : 0;
+    return note >= 1 && note <= static_cast<int>(xm::maxnote) ? note : 0;
 }
 
 class ScoreReader {
@@ -176,12 +181,12 @@ public:
             pattern = nullptr;
             if (keyword == "title") {
                 std::getline(words >> std::ws, song_.title);
-                if (song_.title.size() > 20)
-                    here("the title has room for 20 characters");
+                if (song_.title.size() > titlesize)
+                    here("the title has room for " + std::to_string(titlesize) + " characters");
             } else if (keyword == "speed") {
-                song_.speed = number(words, "speed", 1, 31);
+                song_.speed = number(words, "speed", xm::minspeed, xm::maxspeed);
             } else if (keyword == "bpm") {
-                song_.bpm = number(words, "bpm", 32, 255);
+                song_.bpm = number(words, "bpm", xm::minbpm, xm::maxbpm);
             } else if (keyword == "instrument") {
                 instrument(words);
             } else if (keyword == "channel") {
@@ -226,8 +231,8 @@ private:
         ins.line = line_;
         if (!(words >> ins.name >> ins.kind))
             here("an instrument needs a name and a kind");
-        if (ins.name.size() > 22)
-            here("instrument name '" + ins.name + "' is longer than 22 characters");
+        if (ins.name.size() > namesize)
+            here("instrument name '" + ins.name + "' is longer than " + std::to_string(namesize) + " characters");
         if (instrumentindex(song_, ins.name) >= 0)
             here("instrument '" + ins.name + "' is defined twice");
         static const std::vector<std::string> kinds = {"triangle", "square", "saw", "partials",
@@ -257,7 +262,7 @@ private:
             }
             if (ins.env.points.size() < 2 ||
                 ins.env.points.size() > static_cast<std::size_t>(maxenvpoints))
-                here("an envelope needs 2 to 12 points");
+                here("an envelope needs 2 to " + std::to_string(maxenvpoints) + " points");
             ins.env.sustain = intsetting(ins, "sustain", -1, 0,
                                          static_cast<int>(ins.env.points.size()) - 1);
         }
@@ -293,7 +298,7 @@ private:
         if (find(song_.channels, name) >= 0)
             here("channel '" + name + "' is declared twice");
         if (song_.channels.size() == static_cast<std::size_t>(maxchannels))
-            here("more than 32 channels");
+            here("more than " + std::to_string(maxchannels) + " channels");
         const int index = instrumentindex(song_, instr);
         if (index < 0)
             here("channel '" + name + "' plays unknown instrument '" + instr + "'");
@@ -620,18 +625,18 @@ Sample synthesise(const Instrument& ins, const std::string& file)
 
 // ------------------------------------------------------------------ XM output
 
-class Writer {
+// A part of the module of fixed size, zero where nothing is written; fields
+// are written at the offsets of the shared layout.
+class Block {
 public:
-    void u8(int v) { out_ += static_cast<char>(v & 0xff); }
-    void u16(int v) { u8(v), u8(v >> 8); }
-    void u32(std::uint32_t v) { u16(v & 0xffff), u16(v >> 16); }
-    void text(const std::string& s, std::size_t width)
+    explicit Block(std::size_t size) : out_(size, '\0') {}
+    void u8(std::size_t at, int v) { out_.at(at) = static_cast<char>(v & 0xff); }
+    void u16(std::size_t at, int v) { u8(at, v), u8(at + 1, v >> 8); }
+    void u32(std::size_t at, std::uint32_t v) { u16(at, v & 0xffff), u16(at + 2, v >> 16); }
+    void text(std::size_t at, const std::string& s, std::size_t width)
     {
-        std::string t = s.substr(0, width);
-        t.resize(width, '\0');
-        out_ += t;
+        out_.replace(at, std::min(s.size(), width), s, 0, width);
     }
-    void raw(const std::string& s) { out_ += s; }
     const std::string& bytes() const { return out_; }
 
 private:
@@ -640,109 +645,115 @@ private:
 
 std::string packpattern(const Pattern& p)
 {
-    Writer w;
+    std::string out;
     for (const auto& row : p.cells)
         for (const Cell& c : row) {
-            int flags = 0x80;
+            int flags = xm::packed;
             if (c.note)
-                flags |= 0x01;
+                flags |= xm::hasnote;
             if (c.instrument)
-                flags |= 0x02;
+                flags |= xm::hasinstrument;
             if (c.volume >= 0)
-                flags |= 0x04;
-            w.u8(flags);
+                flags |= xm::hasvolume;
+            out += static_cast<char>(flags);
             if (c.note)
-                w.u8(c.note);
+                out += static_cast<char>(c.note);
             if (c.instrument)
-                w.u8(c.instrument);
+                out += static_cast<char>(c.instrument);
             if (c.volume >= 0)
-                w.u8(0x10 + c.volume);
+                out += static_cast<char>(xm::setvolume + c.volume);
         }
-    return w.bytes();
+    return out;
+}
+
+std::string header(const Song& song)
+{
+    namespace h = xm::header;
+    Block b(h::size + h::minsize);
+    b.text(0, h::signature, h::signaturesize);
+    b.text(h::title, song.title, h::titlesize);
+    b.u8(h::eofmark, h::eofmarkvalue);
+    b.text(h::tracker, "Brakmoor xmgen", h::trackersize);
+    b.u16(h::version, h::versionvalue);
+    b.u32(h::size, h::minsize);
+    b.u16(h::orders, static_cast<int>(song.order.size()));
+    b.u16(h::restart, song.restart);
+    b.u16(h::channels, static_cast<int>(song.channels.size()));
+    b.u16(h::patterns, static_cast<int>(song.patterns.size()));
+    b.u16(h::instruments, static_cast<int>(song.instruments.size()));
+    b.u16(h::flags, h::linearfrequencies);
+    b.u16(h::speed, song.speed);
+    b.u16(h::bpm, song.bpm);
+    for (std::size_t i = 0; i < song.order.size(); ++i)
+        b.u8(h::ordertable + i, song.order[i]);
+    return b.bytes();
+}
+
+std::string pattern(const Pattern& p)
+{
+    namespace pt = xm::pattern;
+    const std::string packed = packpattern(p);
+    Block b(pt::headersize);
+    b.u32(pt::length, pt::headersize);
+    b.u16(pt::rows, p.rows);
+    b.u16(pt::packedsize, static_cast<int>(packed.size()));
+    return b.bytes() + packed;
+}
+
+// One instrument with its one sample: the headers, then the data.
+std::string instrument(const Instrument& ins, const Sample& s)
+{
+    namespace in = xm::instrument;
+    Block b(in::writtensize);
+    b.u32(in::size, in::writtensize);
+    b.text(in::name, ins.name, in::namesize);
+    b.u16(in::samples, 1);
+    b.u32(in::sampleheadersize, xm::sample::headersize);
+    for (std::size_t i = 0; i < ins.env.points.size(); ++i) {
+        b.u16(in::volumepoints + i * xm::envpointsize, ins.env.points[i].first);
+        b.u16(in::volumepoints + i * xm::envpointsize + 2, ins.env.points[i].second);
+    }
+    b.u8(in::volumecount, static_cast<int>(ins.env.points.size()));
+    b.u8(in::volumesustain, std::max(ins.env.sustain, 0));
+    b.u8(in::volumetype, ins.env.points.empty()
+                             ? 0
+                             : (xm::envelopeon | (ins.env.sustain >= 0 ? xm::envelopesustain : 0)));
+    b.u8(in::vibratosweep, ins.vibsweep);  // the vibrato type stays 0: sine
+    b.u8(in::vibratodepth, ins.vibdepth);
+    b.u8(in::vibratorate, ins.vibrate);
+    b.u16(in::fadeout, ins.fadeout);
+
+    namespace sm = xm::sample;
+    Block h(sm::headersize);
+    const std::uint32_t bytes = static_cast<std::uint32_t>(s.data.size() * 2);
+    h.u32(sm::length, bytes);
+    h.u32(sm::looplength, s.looped ? bytes : 0);  // a loop over the whole sample
+    h.u8(sm::volume, ins.volume);
+    h.u8(sm::type, xm::sample16bit | (s.looped ? xm::sampleforwardloop : 0));
+    h.u8(sm::panning, 128);  // centre
+    h.u8(sm::relnote, s.relnote);
+    h.text(sm::name, ins.name + " (" + ins.kind + ")", sm::namesize);
+
+    std::string data;
+    int previous = 0;
+    for (double v : s.data) {
+        const int value = static_cast<int>(std::lround(v));
+        const int delta = value - previous;  // XM stores differences
+        data += static_cast<char>(delta & 0xff);
+        data += static_cast<char>((delta >> 8) & 0xff);
+        previous = value;
+    }
+    return b.bytes() + h.bytes() + data;
 }
 
 std::string module(const Song& song, const std::string& file)
 {
-    Writer w;
-    w.raw("Extended Module: ");
-    w.text(song.title, 20);
-    w.u8(0x1a);
-    w.text("Brakmoor xmgen", 20);
-    w.u16(0x0104);
-    w.u32(276);  // header size, counted from this field
-    w.u16(static_cast<int>(song.order.size()));
-    w.u16(song.restart);
-    w.u16(static_cast<int>(song.channels.size()));
-    w.u16(static_cast<int>(song.patterns.size()));
-    w.u16(static_cast<int>(song.instruments.size()));
-    w.u16(1);  // linear frequency table
-    w.u16(song.speed);
-    w.u16(song.bpm);
-    for (int i = 0; i < 256; ++i)
-        w.u8(i < static_cast<int>(song.order.size()) ? song.order[i] : 0);
-
-    for (const Pattern& p : song.patterns) {
-        const std::string packed = packpattern(p);
-        w.u32(9);
-        w.u8(0);
-        w.u16(p.rows);
-        w.u16(static_cast<int>(packed.size()));
-        w.raw(packed);
-    }
-
-    for (const Instrument& ins : song.instruments) {
-        const Sample s = synthesise(ins, file);
-        w.u32(263);
-        w.text(ins.name, 22);
-        w.u8(0);
-        w.u16(1);   // one sample
-        w.u32(40);  // sample header size
-        for (int i = 0; i < 96; ++i)
-            w.u8(0);
-        for (int i = 0; i < maxenvpoints; ++i) {
-            const bool used = i < static_cast<int>(ins.env.points.size());
-            w.u16(used ? ins.env.points[i].first : 0);
-            w.u16(used ? ins.env.points[i].second : 0);
-        }
-        for (int i = 0; i < maxenvpoints * 2; ++i)
-            w.u16(0);  // no panning envelope
-        w.u8(static_cast<int>(ins.env.points.size()));
-        w.u8(0);
-        w.u8(std::max(ins.env.sustain, 0));
-        w.u8(0);
-        w.u8(0);
-        w.u8(0);
-        w.u8(0);
-        w.u8(0);
-        w.u8(ins.env.points.empty() ? 0 : (1 | (ins.env.sustain >= 0 ? 2 : 0)));
-        w.u8(0);
-        w.u8(0);  // vibrato waveform: sine
-        w.u8(ins.vibsweep);
-        w.u8(ins.vibdepth);
-        w.u8(ins.vibrate);
-        w.u16(ins.fadeout);
-        for (int i = 0; i < 22; ++i)
-            w.u8(0);
-
-        const std::uint32_t bytes = static_cast<std::uint32_t>(s.data.size() * 2);
-        w.u32(bytes);
-        w.u32(0);
-        w.u32(s.looped ? bytes : 0);
-        w.u8(ins.volume);
-        w.u8(0);                          // finetune
-        w.u8(0x10 | (s.looped ? 1 : 0));  // 16-bit, forward loop
-        w.u8(128);                        // centre
-        w.u8(s.relnote);
-        w.u8(0);
-        w.text(ins.name + " (" + ins.kind + ")", 22);
-        int previous = 0;
-        for (double v : s.data) {
-            const int value = static_cast<int>(std::lround(v));
-            w.u16((value - previous) & 0xffff);  // XM stores differences
-            previous = value;
-        }
-    }
-    return w.bytes();
+    std::string out = header(song);
+    for (const Pattern& p : song.patterns)
+        out += pattern(p);
+    for (const Instrument& ins : song.instruments)
+        out += instrument(ins, synthesise(ins, file));
+    return out;
 }
 
 }  // namespace

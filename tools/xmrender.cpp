@@ -1,7 +1,10 @@
 // Renders an XM module through DUMB the way the game plays it (mono,
 // 11025 Hz, signed 16-bit, DUMB's default resampling) into a WAV file, for
-// listening checks and as the reference of the end-to-end music test.
+// listening checks and as the reference of the end-to-end music test.  The
+// module goes through the game's own loader and its checks.
 // Usage: xmrender MODULE OUTPUT.wav SECONDS
+#include "frame/music.h"
+
 #include <dumb.h>
 
 #include <cstdint>
@@ -35,12 +38,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: xmrender MODULE OUTPUT.wav SECONDS\n");
         return 2;
     }
-    dumb_register_stdfiles();
-    DUH* duh = dumb_load_xm_quick(argv[1]);
-    if (!duh) {
-        std::fprintf(stderr, "xmrender: %s is no XM module DUMB can load\n", argv[1]);
+    if (!load_music(argv[1])) {
+        std::fprintf(stderr, "xmrender: %s is no XM module the game can play\n", argv[1]);
         return 1;
     }
+    DUH* duh = music;
     const long total = static_cast<long>(std::atof(argv[3]) * rate);
     std::vector<std::int16_t> pcm(total);
     DUH_SIGRENDERER* sr = duh_start_sigrenderer(duh, 0, 1, 0);

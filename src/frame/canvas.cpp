@@ -1,13 +1,15 @@
 // The canvas and the tile sheet handles, tile drawing, and the loading of the
-// sheet, which checks the file's layout itself before the library reads it:
-// the library's reader trusts the header and breaks on damaged files.
+// sheet: the file is read once into memory and its layout checked there
+// before the library reads the same bytes, since its reader trusts the header
+// and breaks on damaged files.
 #include "frame/canvas.h"
 
+#include "frame/datafile.h"
+
 #include <allegro.h>
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <cstring>
 
 BITMAP* buffer = nullptr;
 BITMAP* tilemap = nullptr;
@@ -20,34 +22,25 @@ constexpr int sheetmaxedge = 4096;   // far beyond any sheet, well inside the li
 constexpr std::uint32_t fileheadersize = 14;
 constexpr std::uint32_t infoheadersize = 40;  // BITMAPINFOHEADER, the only one accepted
 constexpr std::uint32_t paletteentrysize = 4;
-
-std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes)
-{
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | b[at + i];
-    return v;
-}
+static_assert(tilemapmaxbytes == fileheadersize + infoheadersize + std::size_t{sheetmaxedge} * sheetmaxedge * 4,
+              "the largest sheet the check accepts fits the bound");
 
 // True for an uncompressed BMP of 1, 4, 8, 24 or 32 bits per pixel with a
 // plain info header, a palette exactly where the pixels' depth needs one,
 // at least 140x84 pixels, and every pixel row inside the file.
-bool usable_sheet_file(const char* path)
+bool usable_sheet(const Bytes& b)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const ByteReader r(b);
+    if (!r.has(0, fileheadersize + infoheadersize) || b[0] != 'B' || b[1] != 'M')
         return false;
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < fileheadersize + infoheadersize || b[0] != 'B' || b[1] != 'M')
-        return false;
-    const std::uint32_t pixels = le(b, 10, 4);
-    const std::uint32_t headersize = le(b, 14, 4);
-    const auto width = static_cast<std::int32_t>(le(b, 18, 4));
-    const auto height = static_cast<std::int32_t>(le(b, 22, 4));  // bottom-up rows only
-    const std::uint32_t planes = le(b, 26, 2);
-    const std::uint32_t bits = le(b, 28, 2);
-    const std::uint32_t compression = le(b, 30, 4);
-    const std::uint32_t coloursused = le(b, 46, 4);
+    const std::uint32_t pixels = r.u(10, 4);
+    const std::uint32_t headersize = r.u(14, 4);
+    const auto width = static_cast<std::int32_t>(r.u(18, 4));
+    const auto height = static_cast<std::int32_t>(r.u(22, 4));  // bottom-up rows only
+    const std::uint32_t planes = r.u(26, 2);
+    const std::uint32_t bits = r.u(28, 2);
+    const std::uint32_t compression = r.u(30, 4);
+    const std::uint32_t coloursused = r.u(46, 4);
     if (headersize != infoheadersize || planes != 1 || compression != 0)
         return false;
     if (width < sheetminwidth || width > sheetmaxedge || height < sheetminheight || height > sheetmaxedge)
@@ -65,11 +58,61 @@ bool usable_sheet_file(const char* path)
     return pixels + rowbytes * static_cast<std::uint64_t>(height) <= b.size();
 }
 
+// A read-only PACKFILE over bytes in memory, for the library's BMP reader.
+struct MemoryFile {
+    const Bytes& b;
+    std::size_t at;
+    std::size_t left() const { return b.size() - at; }
+};
+
+MemoryFile& memory(void* f) { return *static_cast<MemoryFile*>(f); }
+
+const PACKFILE_VTABLE memoryfile = {
+    [](void*) { return 0; },
+    [](void* f) { return memory(f).left() ? int{memory(f).b[memory(f).at++]} : EOF; },
+    [](int c, void* f) {
+        MemoryFile& m = memory(f);
+        return m.at && m.b[m.at - 1] == static_cast<unsigned char>(c) ? int{m.b[--m.at]} : EOF;
+    },
+    [](void* p, long n, void* f) {
+        MemoryFile& m = memory(f);
+        const std::size_t got = std::min(m.left(), static_cast<std::size_t>(std::max(n, 0L)));
+        std::memcpy(p, m.b.data() + m.at, got);
+        m.at += got;
+        return static_cast<long>(got);
+    },
+    [](int, void*) { return EOF; },
+    [](const void*, long, void*) { return 0L; },
+    [](void* f, int offset) {  // forward only, from the current position
+        MemoryFile& m = memory(f);
+        if (offset < 0 || static_cast<std::size_t>(offset) > m.left())
+            return -1;
+        m.at += static_cast<std::size_t>(offset);
+        return 0;
+    },
+    [](void* f) { return memory(f).left() ? 0 : 1; },
+    [](void*) { return 0; },
+};
+
 }  // namespace
 
 bool load_tilemap(const char* path)
 {
-    tilemap = usable_sheet_file(path) ? load_bitmap(path, nullptr) : nullptr;
+    const std::optional<Bytes> bytes = read_datafile(path, tilemapmaxbytes);
+    tilemap = nullptr;
+    return bytes && load_tilemap_bytes(*bytes);
+}
+
+bool load_tilemap_bytes(const Bytes& bytes)
+{
+    tilemap = nullptr;
+    if (!usable_sheet(bytes))
+        return false;
+    MemoryFile m{bytes, 0};
+    if (PACKFILE* f = pack_fopen_vtable(&memoryfile, &m)) {
+        tilemap = load_bmp_pf(f, nullptr);
+        pack_fclose(f);
+    }
     return tilemap != nullptr;
 }
 

@@ -2,6 +2,8 @@
 // putting a tile on a grid cell.  The screen loop stretches the canvas 4x.
 #pragma once
 
+#include "frame/datafile.h"
+
 struct BITMAP;
 
 constexpr int screenwidth = 160;   // canvas width in pixels
@@ -14,10 +16,16 @@ constexpr int ymargint = 0;        // canvas row of the grid's top edge
 extern BITMAP* buffer;   // the 160x120 canvas, made once at start-up
 extern BITMAP* tilemap;  // the tile sheet; null when it failed to load
 
+// The largest sheet read: 4096x4096 pixels at 32 bits, which need no palette.
+constexpr std::size_t tilemapmaxbytes = 14 + 40 + std::size_t{4096} * 4096 * 4;
+
 // Loads the tile sheet from `path` into `tilemap` (after the graphics mode is
-// set, so it takes the display's format).  False, with `tilemap` null, when
-// the file cannot be used.
+// set, so it takes the display's format), reading the file once.  False, with
+// `tilemap` null, when the file is missing, is not a regular file of at most
+// `tilemapmaxbytes`, cannot be read, or is not a sheet the game can use.
 bool load_tilemap(const char* path);
+// The same for a sheet's bytes already in memory.
+bool load_tilemap_bytes(const Bytes& bytes);
 
 // Tile c of the sheet onto grid cell (x, y) of the canvas, opaque; nothing
 // without a sheet.  The library clips anything outside the canvas or the sheet.

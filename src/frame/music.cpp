@@ -1,130 +1,110 @@
 // Background music through DUMB's Allegro glue.  Every failure here leaves
-// the game silent, never stopped.  The module's layout is checked here before
-// DUMB reads it: its reader trusts the file's counts and sizes.
+// the game silent, never stopped.  The module is read once into memory and
+// its layout checked there before DUMB reads the same bytes: its reader
+// trusts the file's counts and sizes.
 #include "frame/music.h"
+
+#include "frame/datafile.h"
+#include "frame/xmlayout.h"
 
 #include <allegro.h>
 #include <aldumb.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 DUH* music = nullptr;
 AL_DUH_PLAYER* dplay = nullptr;
 
 namespace {
 
-// Limits of the XM format (FastTracker 2, version 1.04).
-constexpr std::size_t headerbase = 60;        // the header's size is counted from here
-constexpr std::uint32_t headerminsize = 276;  // counts, flags, speeds and 256 orders
-constexpr unsigned maxorders = 256;
-constexpr unsigned maxchannels = 32;
-constexpr unsigned maxpatterns = 256;
-constexpr unsigned maxinstruments = 128;
-constexpr unsigned maxrows = 256;
-constexpr unsigned mintempo = 1, maxtempo = 31;
-constexpr unsigned minbpm = 32, maxbpm = 255;
-constexpr std::uint32_t patternheadersize = 9;
-constexpr unsigned notekeyoff = 97;           // highest note value
-constexpr unsigned maxeffect = 35;            // effects 0-9 and A-Z
-constexpr std::uint32_t instrumentminsize = 29;         // without samples
-constexpr std::uint32_t instrumentwithsamples = 243;   // with keymap and envelopes
-constexpr unsigned maxsamples = 16;           // per instrument
-constexpr std::uint32_t sampleheadersize = 40;
-constexpr unsigned keymapsize = 96;
-constexpr unsigned maxenvpoints = 12;
-constexpr unsigned maxvibratotype = 3;       // sine, square, ramp down, ramp up
-constexpr unsigned sampleloopmask = 3, sample16bit = 0x10;
-constexpr unsigned packednote = 0x80, packedfields = 0x1f;  // a packed note's flag byte
-
-// A cursor over the file that fails instead of reading past the end.
-class Reader {
-public:
-    explicit Reader(const std::vector<unsigned char>& b) : b(b) {}
-    bool has(std::size_t at, std::size_t n) const { return at <= b.size() && n <= b.size() - at; }
-    std::uint32_t u(std::size_t at, int bytes) const
-    {
-        std::uint32_t v = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            v = (v << 8) | b[at + i];
-        return v;
-    }
-    const std::vector<unsigned char>& b;
-};
-
-bool usable_pattern_data(const Reader& r, std::size_t at, std::size_t size, unsigned notes)
+bool usable_pattern_data(const ByteReader& r, std::size_t at, std::size_t size, unsigned notes)
 {
     std::size_t p = at;
     const std::size_t end = at + size;
     for (unsigned n = 0; n < notes; ++n) {
         if (p >= end)
             return false;
-        unsigned fields = packedfields;  // note, instrument, volume, effect, parameter
-        if (r.b[p] & packednote)
-            fields = r.b[p++] & packedfields;
-        unsigned value[5] = {0, 0, 0, 0, 0};
-        for (int f = 0; f < 5; ++f)
+        unsigned fields = xm::packedfields;  // a bare note has them all
+        if (r.b[p] & xm::packed)
+            fields = r.b[p++] & xm::packedfields;
+        unsigned value[xm::notefields] = {0, 0, 0, 0, 0};
+        for (unsigned f = 0; f < xm::notefields; ++f)
             if (fields & (1u << f)) {
                 if (p >= end)
                     return false;
                 value[f] = r.b[p++];
             }
-        if (value[0] > notekeyoff || value[1] > maxinstruments || value[3] > maxeffect)
+        if (value[0] > xm::notekeyoff || value[1] > xm::maxinstruments || value[3] > xm::maxeffect)
             return false;
     }
     return p == end;
 }
 
 // One envelope: its points' ticks rise, and the sustain and loop points exist.
-bool usable_envelope(const Reader& r, std::size_t points, unsigned count, unsigned sustain,
+bool usable_envelope(const ByteReader& r, std::size_t points, unsigned count, unsigned sustain,
                      unsigned loopstart, unsigned loopend, unsigned type)
 {
-    if (count > maxenvpoints)
+    if (count > xm::maxenvpoints)
         return false;
-    if (!(type & 1))
+    if (!(type & xm::envelopeon))
         return true;  // switched off: never read
     if (count == 0 || sustain >= count || loopstart >= count || loopend >= count || loopstart > loopend)
         return false;
     for (unsigned i = 1; i < count; ++i)
-        if (r.u(points + i * 4, 2) <= r.u(points + (i - 1) * 4, 2))
+        if (r.u(points + i * xm::envpointsize, 2) <= r.u(points + (i - 1) * xm::envpointsize, 2))
             return false;
     return true;
 }
 
+// The instrument header at `at`, already known to lie inside, with its samples.
+bool usable_instrument_header(const ByteReader& r, std::size_t at, unsigned samples)
+{
+    namespace in = xm::instrument;
+    const Bytes& b = r.b;
+    if (r.u(at + in::sampleheadersize, 4) != xm::sample::headersize)
+        return false;
+    for (unsigned k = 0; k < xm::keymapsize; ++k)
+        if (b[at + in::keymap + k] >= samples)
+            return false;
+    return usable_envelope(r, at + in::volumepoints, b[at + in::volumecount], b[at + in::volumesustain],
+                           b[at + in::volumeloopstart], b[at + in::volumeloopend], b[at + in::volumetype]) &&
+           usable_envelope(r, at + in::panningpoints, b[at + in::panningcount], b[at + in::panningsustain],
+                           b[at + in::panningloopstart], b[at + in::panningloopend], b[at + in::panningtype]) &&
+           b[at + in::vibratotype] <= xm::maxvibratotype;
+}
+
 // Walks the whole module: header, patterns, instruments and their samples,
 // with every count inside the format's limits and every part inside the file.
-bool usable_module_file(const char* path)
+bool usable_module(const Bytes& b)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    namespace h = xm::header;
+    const ByteReader r(b);
+    if (!r.has(0, h::size + h::minsize) || std::memcmp(b.data(), h::signature, h::signaturesize) != 0 ||
+        b[h::eofmark] != h::eofmarkvalue || r.u(h::version, 2) != h::versionvalue)
         return false;
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const Reader r(b);
-    if (!r.has(0, headerbase + headerminsize) || std::memcmp(b.data(), "Extended Module: ", 17) != 0 ||
-        b[37] != 0x1a || r.u(58, 2) != 0x0104)
-        return false;
-    const std::uint32_t headersize = r.u(60, 4);
-    const unsigned orders = r.u(64, 2), restart = r.u(66, 2), channels = r.u(68, 2);
-    const unsigned patterns = r.u(70, 2), instruments = r.u(72, 2);
-    const unsigned tempo = r.u(76, 2), bpm = r.u(78, 2);
-    if (headersize < headerminsize || !r.has(headerbase, headersize) || orders < 1 || orders > maxorders ||
-        restart >= orders || channels < 1 || channels > maxchannels || patterns > maxpatterns ||
-        instruments > maxinstruments || tempo < mintempo || tempo > maxtempo || bpm < minbpm || bpm > maxbpm)
+    const std::uint32_t headersize = r.u(h::size, 4);
+    const unsigned orders = r.u(h::orders, 2), restart = r.u(h::restart, 2), channels = r.u(h::channels, 2);
+    const unsigned patterns = r.u(h::patterns, 2), instruments = r.u(h::instruments, 2);
+    const unsigned speed = r.u(h::speed, 2), bpm = r.u(h::bpm, 2);
+    if (headersize < h::minsize || !r.has(h::size, headersize) || orders < 1 || orders > xm::maxorders ||
+        restart >= orders || channels < 1 || channels > xm::maxchannels || patterns > xm::maxpatterns ||
+        instruments > xm::maxinstruments || speed < xm::minspeed || speed > xm::maxspeed ||
+        bpm < xm::minbpm || bpm > xm::maxbpm)
         return false;
     for (unsigned i = 0; i < orders; ++i)
-        if (b[80 + i] >= patterns)
+        if (b[h::ordertable + i] >= patterns)
             return false;
 
-    std::size_t at = headerbase + headersize;
+    std::size_t at = h::size + headersize;
     for (unsigned p = 0; p < patterns; ++p) {
-        if (!r.has(at, patternheadersize))
+        namespace pt = xm::pattern;
+        if (!r.has(at, pt::headersize))
             return false;
-        const std::uint32_t length = r.u(at, 4);
-        const unsigned rows = r.u(at + 5, 2), packed = r.u(at + 7, 2);
-        if (length < patternheadersize || !r.has(at, length) || b[at + 4] != 0 || rows < 1 || rows > maxrows)
+        const std::uint32_t length = r.u(at + pt::length, 4);
+        const unsigned rows = r.u(at + pt::rows, 2), packed = r.u(at + pt::packedsize, 2);
+        if (length < pt::headersize || !r.has(at, length) || b[at + pt::packing] != 0 || rows < 1 ||
+            rows > xm::maxrows)
             return false;
         at += length;
         if (!r.has(at, packed) || (packed && !usable_pattern_data(r, at, packed, rows * channels)))
@@ -133,37 +113,27 @@ bool usable_module_file(const char* path)
     }
 
     for (unsigned i = 0; i < instruments; ++i) {
-        if (!r.has(at, instrumentminsize))
+        namespace in = xm::instrument;
+        if (!r.has(at, in::minsize))
             return false;
-        const std::uint32_t size = r.u(at, 4);
-        const unsigned samples = r.u(at + 27, 2);
-        if (samples > maxsamples || size < (samples ? instrumentwithsamples : instrumentminsize) || !r.has(at, size))
+        const std::uint32_t size = r.u(at + in::size, 4);
+        const unsigned samples = r.u(at + in::samples, 2);
+        if (samples > xm::maxsamples || size < (samples ? in::minsizewithsamples : in::minsize) ||
+            !r.has(at, size) || (samples && !usable_instrument_header(r, at, samples)))
             return false;
-        // With samples the header goes on: sample header size at 29, keymap at
-        // 33, the two envelopes' points at 129 and 177, their counts, sustain
-        // and loop points from 225, their types at 233, the vibrato type at 235.
-        if (samples) {
-            if (r.u(at + 29, 4) != sampleheadersize)
-                return false;
-            for (unsigned k = 0; k < keymapsize; ++k)
-                if (b[at + 33 + k] >= samples)
-                    return false;
-            if (!usable_envelope(r, at + 129, b[at + 225], b[at + 227], b[at + 228], b[at + 229], b[at + 233]) ||
-                !usable_envelope(r, at + 177, b[at + 226], b[at + 230], b[at + 231], b[at + 232], b[at + 234]) ||
-                b[at + 235] > maxvibratotype)
-                return false;
-        }
         at += size;
         std::uint64_t data = 0;
-        for (unsigned s = 0; s < samples; ++s, at += sampleheadersize) {
-            if (!r.has(at, sampleheadersize))
+        for (unsigned s = 0; s < samples; ++s, at += xm::sample::headersize) {
+            namespace sm = xm::sample;
+            if (!r.has(at, sm::headersize))
                 return false;
-            const std::uint64_t length = r.u(at, 4), loopstart = r.u(at + 4, 4), looplength = r.u(at + 8, 4);
-            const unsigned type = b[at + 14];
-            const unsigned loop = type & sampleloopmask;
-            if (loop == sampleloopmask || b[at + 12] > 64)
+            const std::uint64_t length = r.u(at + sm::length, 4), loopstart = r.u(at + sm::loopstart, 4),
+                                looplength = r.u(at + sm::looplength, 4);
+            const unsigned type = b[at + sm::type];
+            const unsigned loop = type & xm::sampleloopmask;
+            if (loop == xm::sampleloopmask || b[at + sm::volume] > xm::maxvolume)
                 return false;
-            if ((type & sample16bit) && (length % 2 || loopstart % 2 || looplength % 2))
+            if ((type & xm::sample16bit) && (length % 2 || loopstart % 2 || looplength % 2))
                 return false;
             if (loop && loopstart + looplength > length)
                 return false;
@@ -190,7 +160,21 @@ void init_sound()
 
 bool load_music(const char* path)
 {
-    music = usable_module_file(path) ? dumb_load_xm_quick(path) : nullptr;
+    const std::optional<Bytes> bytes = read_datafile(path, xm::maxfilesize);
+    music = nullptr;
+    return bytes && load_music_bytes(*bytes);
+}
+
+bool load_music_bytes(const Bytes& bytes)
+{
+    music = nullptr;
+    if (!usable_module(bytes))
+        return false;
+    DUMBFILE* f = dumbfile_open_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    if (f) {
+        music = dumb_read_xm_quick(f);
+        dumbfile_close(f);
+    }
     return music != nullptr;
 }
 

@@ -2,6 +2,8 @@
 // the intro and fed by the screen loop.  Without sound the game runs silent.
 #pragma once
 
+#include "frame/datafile.h"
+
 struct DUH;
 struct AL_DUH_PLAYER;
 
@@ -10,9 +12,12 @@ extern AL_DUH_PLAYER* dplay; // the running player; null when stopped or unavail
 
 // Sound system and module, at start-up.  Reports a sound failure once, goes on.
 void init_sound();
-// Loads the module at `path` into `music`.  False, with `music` null, when the
-// file is missing or is not a module the player can use.
+// Loads the module at `path` into `music`, reading the file once.  False, with
+// `music` null, when the file is missing, is not a regular file of at most
+// xm::maxfilesize bytes, cannot be read, or is not a module the player can use.
 bool load_music(const char* path);
+// The same for a module's bytes already in memory.
+bool load_music_bytes(const Bytes& bytes);
 // Starts the module from its beginning (mono, 11025 Hz), stopping any player first.
 void playmusic();
 // Stops the player, if any.

@@ -1,14 +1,10 @@
-// Fuzz target for the music: the bytes become an xm file, the game loads it as
-// at start-up, and DUMB's renderer plays what it accepted for a few seconds
-// with the stream settings the game uses.
+// Fuzz target for the music: the game loads the bytes as it loads the file it
+// read at start-up, and DUMB's renderer plays what it accepted for a few
+// seconds with the stream settings the game uses.
 #include "frame/music.h"
 
 #include <dumb.h>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -17,28 +13,11 @@ constexpr int rate = 11025;       // the game's stream: mono, 11025 Hz
 constexpr long chunk = 4096;      // samples per stream buffer
 constexpr int seconds = 3;
 
-const std::string& modulepath()
-{
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        return std::string(dir ? dir : "/tmp") + "/fuzz-music-" + std::to_string(getpid()) + ".xm";
-    }();
-    return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool up = (dumb_register_stdfiles(), true);
-    (void)up;
-    std::FILE* f = std::fopen(modulepath().c_str(), "wb");
-    if (!f)
-        std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
-    if (!load_music(modulepath().c_str()))
+    if (!load_music_bytes(Bytes(data, data + size)))
         return 0;
     DUH_SIGRENDERER* sr = duh_start_sigrenderer(music, 0, 1, 0);
     if (sr) {

@@ -1,6 +1,6 @@
-// Fuzz target for the tile sheet: the bytes become a bmp file, the game loads it
-// as at start-up, lays out a level, plays a few steps and draws a full game
-// frame from whatever sheet it accepted.
+// Fuzz target for the tile sheet: the game loads the bytes as it loads the file
+// it read at start-up, lays out a level, plays a few steps and draws a full
+// game frame from whatever sheet it accepted.
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "headless/setup.h"
@@ -8,25 +8,13 @@
 
 #include <allegro.h>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
 constexpr int stepsperinput = 40;  // enough for arrivals and a game turn
 
 unsigned int fixedseed() { return 7; }
-
-const std::string& sheetpath()
-{
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        return std::string(dir ? dir : "/tmp") + "/fuzz-tilemap-" + std::to_string(getpid()) + ".bmp";
-    }();
-    return path;
-}
 
 void bringup()
 {
@@ -40,13 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool up = (bringup(), true);
     (void)up;
-    std::FILE* f = std::fopen(sheetpath().c_str(), "wb");
-    if (!f)
-        std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-
-    if (load_tilemap(sheetpath().c_str())) {
+    if (load_tilemap_bytes(Bytes(data, data + size))) {
         // A sheet the game keeps must hold every tile it draws, in the canvas's format.
         if (tilemap->w < 140 || tilemap->h < 84 ||
             bitmap_color_depth(tilemap) != bitmap_color_depth(buffer))

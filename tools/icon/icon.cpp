@@ -1,7 +1,9 @@
 // brakmoor-icon: cuts one tile out of the tile sheet and writes it, scaled up
 // by whole pixels and centred on a transparent square, as an RGBA PNG for the
 // desktop icon, written with libpng.  The sheet's mask colour becomes
-// transparent.
+// transparent.  The sheet goes through the game's own loader and its checks.
+#include "frame/canvas.h"
+
 #include <allegro.h>
 #include <png.h>
 #include <zlib.h>
@@ -14,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int tilesize = 7;       // tile edge in the sheet
-constexpr int tilemapwidth = 20;  // tiles per row of the sheet
-
-using Bytes = std::vector<std::uint8_t>;
 
 // Writes size*size RGBA pixels (four bytes each) as a PNG at the strongest
 // zlib compression; false when the file cannot be written.
@@ -80,9 +77,9 @@ int main(int argc, char** argv)
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return fail("the Allegro library did not start");
     set_color_depth(32);
-    BITMAP* sheet = load_bitmap(sheetpath, nullptr);
-    if (!sheet)
+    if (!load_tilemap(sheetpath))
         return fail(std::string("cannot read the tile sheet ") + sheetpath);
+    BITMAP* sheet = tilemap;
     const int sx = (code % tilemapwidth) * tilesize;
     const int sy = (code / tilemapwidth) * tilesize;
     if (sx + tilesize > sheet->w || sy + tilesize > sheet->h)
