@@ -1,0 +1,77 @@
+# Data files that are no regular file, or that are swapped while the game
+# starts: both as a directory, a FIFO nobody writes to, a link to /dev/zero,
+# a sparse file of 8 GiB, and links flipped between a good and a damaged file
+# all through start-up.  Every start shows the intro promptly, no message, and
+# ends by Esc with status 0; a refused sheet gives "BORKED", a refused module
+# silence, and a swapped file is either loaded or refused, never half of each.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+
+sound_on=yes
+[ -f "$(dirname "$E2E_BIN")/allegro.cfg" ] && sound_on=no
+prompt_ms=4000  # from the start to the intro; a normal start takes a quarter of a second
+
+# Starts the game in $1 and goes to the title screen, checking the start was prompt.
+start_to_title() {
+  local t0
+  t0=$(date +%s%N)
+  start_game "$1"
+  wait_window
+  wait_intro
+  local took=$((($(date +%s%N) - t0) / 1000000))
+  [ $took -le $prompt_ms ] || fail "$case: the intro showed $took ms after the start"
+  xdotool key x
+  wait_pixel 0 0 "255,0,0" 3
+}
+
+# Esc on the title ends the game cleanly, with no message.
+leave() {
+  hold Escape
+  expect_eq "$(wait_exit 5)" 0 "$case: exit status"
+  [ ! -s "$E2E_DIR/messages.log" ] || fail "$case: a message was shown: $(cat "$E2E_DIR/messages.log")"
+}
+
+for case in directory fifo dev-zero sparse-8GiB; do
+  dir="$E2E_DIR/$case"
+  mkdir -p "$dir/bmp" "$dir/xm"
+  for target in "$dir/bmp/tilemap.bmp" "$dir/xm/bg.xm"; do
+    case $case in
+      directory) mkdir "$target" ;;
+      fifo) mkfifo "$target" ;;
+      dev-zero) ln -s /dev/zero "$target" ;;
+      sparse-8GiB) truncate -s 8G "$target" ;;
+    esac
+  done
+  rm -f "$E2E_DIR/audio.wav"
+  start_to_title "$dir"
+  sleep 1.5   # the music would play from the title screen on
+  shot; is_title || fail "$case: the title screen did not stay"
+  leave
+  expect_eq "$(cat "$E2E_DIR/stdout")" BORKED "$case: standard output"
+  if [ $sound_on = yes ]; then
+    level=$(sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
+    expect_eq "$level" "0.000000" "$case: RMS amplitude of what was played"
+  fi
+done
+
+# Links renamed into place as fast as perl can, so each open finds one file or the other.
+case=swapped
+dir="$E2E_DIR/$case"
+mkdir -p "$dir/bmp" "$dir/xm"
+cp "$E2E_ROOT/bmp/tilemap.bmp" "$dir/bmp/good"
+cp "$E2E_ROOT/tests/data/tilemap-rle8-negative-height.bmp" "$dir/bmp/damaged"
+cp "$E2E_ROOT/xm/bg.xm" "$dir/xm/good"
+cp "$E2E_ROOT/tests/data/music-no-channels-no-tempo.xm" "$dir/xm/damaged"
+perl -e 'chdir $ARGV[0] or die; while (1) { for my $f ("good", "damaged") { for my $d ("bmp/", "xm/") {
+           symlink $f, "${d}next"; rename "${d}next", $d . ($d eq "xm/" ? "bg.xm" : "tilemap.bmp") } } }' "$dir" &
+flipper=$!
+trap 'kill $flipper 2>/dev/null; e2e_cleanup' EXIT
+for run in 1 2 3 4 5 6; do
+  case="swapped, start $run"
+  start_to_title "$dir"
+  sleep 0.5   # the music starts after the intro
+  leave
+  out=$(cat "$E2E_DIR/stdout")
+  [ "$out" = "" ] || [ "$out" = BORKED ] || fail "$case: standard output '$out'"
+done
+e2e_pass
