@@ -62,6 +62,12 @@ add_test(NAME assets.openmpt123_reads_the_score_layout
          COMMAND ${CMAKE_COMMAND} -DSCORE=assets/bg.score -DMODULE=xm/bg.xm
                  -P ${CMAKE_CURRENT_LIST_FILE}
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+# xmrender plays only what the game's loader accepts: damaged modules and a
+# directory are refused with a message, never rendered or crashed on.
+add_test(NAME assets.xmrender_refuses_what_the_game_refuses
+         COMMAND sh -c "for m in tests/data/music-*.xm xm; do rm -f \"$1\"; \"$0\" \"$m\" \"$1\" 1 2>\"$1.err\"; s=$?; [ $s -eq 1 ] && [ ! -e \"$1\" ] && grep -q 'is no XM module the game can play' \"$1.err\" || { echo \"xmrender $m: status $s, said: $(cat \"$1.err\")\"; exit 1; }; done"
+                 $<TARGET_FILE:xmrender> ${CMAKE_CURRENT_BINARY_DIR}/refused.wav
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 
 # The unit tests feed damaged sources to the generators themselves.
 target_compile_definitions(unit_tests PRIVATE TILEGEN="$<TARGET_FILE:tilegen>"

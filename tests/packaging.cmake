@@ -8,7 +8,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
     "bmp/tilemap.bmp|240|48|tile 240 lies outside the 140x84 sheet"
     "bmp/tilemap.bmp|19|48|tile 19 is all mask colour"
     "bmp/tilemap.bmp|ruler|48|not a tile code: ruler"
-    "bmp/tilemap.bmp|200|6|an icon must be at least 7 pixels wide")
+    "bmp/tilemap.bmp|200|6|an icon must be at least 7 pixels wide"
+    "bmp|200|48|cannot read the tile sheet bmp")
+  # The damaged sheets that once crashed the library's reader go through the game's checks.
+  file(GLOB damaged RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} tests/data/tilemap-*.bmp)
+  foreach(sheet IN LISTS damaged)
+    list(APPEND cases "${sheet}|200|48|cannot read the tile sheet ${sheet}")
+  endforeach()
   foreach(case IN LISTS cases)
     string(REPLACE "|" ";" fields "${case}")
     list(GET fields 0 sheet)
