@@ -195,7 +195,7 @@ TEST_F(MusicFiles, DamagedModulesAreRefusedLikeAMissingOne)
 {
     const auto cases = damaged_files("music-",
                                      {"no-channels-no-tempo.xm", "sample-of-4-gigabytes.xm",
-                                      "vibrato-type-255.xm"},
+                                      "vibrato-type-255.xm", "envelope-value-96.xm"},
                                      SOURCE_DIR "/xm/bg.xm", 336, xm::maxfilesize);
     for (const Damaged& d : cases) {
         EXPECT_FALSE(load_music(d.path.c_str())) << d.what << ": " << d.path;

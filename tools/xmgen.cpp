@@ -254,7 +254,7 @@ private:
                 const auto parts = split(point, ':');
                 int tick = 0, vol = 0;
                 if (parts.size() != 2 || !toint(parts[0], tick) || !toint(parts[1], vol) ||
-                    tick < 0 || vol < 0 || vol > maxvolume)
+                    tick < 0 || vol < 0 || vol > static_cast<int>(xm::maxenvvalue))
                     here("envelope point '" + point + "' should read tick:volume (volume 0 to 64)");
                 if (!ins.env.points.empty() && tick <= ins.env.points.back().first)
                     here("envelope ticks must rise, '" + point + "' does not");
@@ -711,7 +711,7 @@ std::string instrument(const Instrument& ins, const Sample& s)
     b.u32(in::sampleheadersize, xm::sample::headersize);
     for (std::size_t i = 0; i < ins.env.points.size(); ++i) {
         b.u16(in::volumepoints + i * xm::envpointsize, ins.env.points[i].first);
-        b.u16(in::volumepoints + i * xm::envpointsize + 2, ins.env.points[i].second);
+        b.u16(in::volumepoints + i * xm::envpointsize + xm::envvalue, ins.env.points[i].second);
     }
     b.u8(in::volumecount, static_cast<int>(ins.env.points.size()));
     b.u8(in::volumesustain, std::max(ins.env.sustain, 0));

@@ -41,7 +41,8 @@ bool usable_pattern_data(const ByteReader& r, std::size_t at, std::size_t size, 
     return p == end;
 }
 
-// One envelope: its points' ticks rise, and the sustain and loop points exist.
+// One envelope: its points' ticks rise, their values lie in 0 to 64, and the
+// sustain and loop points exist.
 bool usable_envelope(const ByteReader& r, std::size_t points, unsigned count, unsigned sustain,
                      unsigned loopstart, unsigned loopend, unsigned type)
 {
@@ -51,9 +52,12 @@ bool usable_envelope(const ByteReader& r, std::size_t points, unsigned count, un
         return true;  // switched off: never read
     if (count == 0 || sustain >= count || loopstart >= count || loopend >= count || loopstart > loopend)
         return false;
-    for (unsigned i = 1; i < count; ++i)
-        if (r.u(points + i * xm::envpointsize, 2) <= r.u(points + (i - 1) * xm::envpointsize, 2))
+    for (unsigned i = 0; i < count; ++i) {
+        const std::size_t point = points + i * xm::envpointsize;
+        if (r.u(point + xm::envvalue, 2) > xm::maxenvvalue ||
+            (i > 0 && r.u(point, 2) <= r.u(point - xm::envpointsize, 2)))
             return false;
+    }
     return true;
 }
 

@@ -65,7 +65,9 @@ constexpr std::uint32_t writtensize = 263;   // as FastTracker 2 writes it
 
 constexpr unsigned keymapsize = 96;
 constexpr unsigned maxenvpoints = 12;
-constexpr std::size_t envpointsize = 4;
+constexpr std::size_t envpointsize = 4;       // 2 bytes of tick, then 2 of value
+constexpr std::size_t envvalue = 2;
+constexpr unsigned maxenvvalue = 64;
 constexpr unsigned envelopeon = 1, envelopesustain = 2;  // envelope type bits
 constexpr unsigned maxvibratotype = 3;       // sine, square, ramp down, ramp up
 
