@@ -16,8 +16,10 @@ foreach(script ${GOLDEN_SCRIPTS})
   set_tests_properties(golden.${name} PROPERTIES TIMEOUT 300 LABELS golden)
 endforeach()
 
-# Bad scripts and doctored traces are refused with a message naming the fault.
+# Bad scripts, doctored traces, bad bot options and lost output are refused
+# with a message naming the fault.
 add_test(NAME golden.refusals
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden/refusals.sh $<TARGET_FILE:brakmoor-replay>
+                 $<TARGET_FILE:brakmoor-bot>
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(golden.refusals PROPERTIES TIMEOUT 120 LABELS golden)

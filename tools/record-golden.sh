@@ -32,18 +32,25 @@ cmake --build "$build" -j"$(nproc)" --target brakmoor-bot brakmoor-replay >/dev/
 bot=$build/tools/brakmoor-bot
 replay=$build/tools/brakmoor-replay
 
+# Every file is written as NAME.new and moved into place only once its tool has
+# succeeded: a tool that fails (a full disk, say) stops the script with set -e
+# and leaves the recorded file as it was.
+trap 'rm -f tests/golden/*.new' EXIT
 for entry in "${golden[@]}"; do
   read -r name kind options <<<"$entry"
   script=tests/golden/$name.json
+  trace=tests/golden/$name.$kind.jsonl
   if $scripts; then
     # shellcheck disable=SC2086
-    "$bot" $options --quiet --script "$script"
+    "$bot" $options --quiet --script "$script.new"
+    mv "$script.new" "$script"
+  fi
+  if [ "$kind" = turns ]; then
+    "$replay" --every-turn "$script" >"$trace.new"
+  else
+    "$replay" "$script" >"$trace.new"
   fi
   rm -f "tests/golden/$name.steps.jsonl" "tests/golden/$name.turns.jsonl"
-  if [ "$kind" = turns ]; then
-    "$replay" --every-turn "$script" >"tests/golden/$name.turns.jsonl"
-  else
-    "$replay" "$script" >"tests/golden/$name.steps.jsonl"
-  fi
-  echo "$name: $(wc -l <"tests/golden/$name.$kind.jsonl") trace lines"
+  mv "$trace.new" "$trace"
+  echo "$name: $(wc -l <"$trace") trace lines"
 done

@@ -1,69 +1,140 @@
 #!/usr/bin/env bash
-# The replay tool refuses what it cannot trust: bad scripts, with a message
-# naming the fault, status 1 and no trace; and, when checking, a trace that
-# differs from the replay, naming the first differing step and field.
-#   bash tests/golden/refusals.sh BRAKMOOR-REPLAY
+# The replay tool and the bot refuse what they cannot trust, with a message
+# naming the fault and a non-zero status: bad scripts and trace lines, out-of-
+# range numbers, bad bot options, lost output (a full device, a closed
+# standard output) and memory running out.  A refused replay writes no trace;
+# a doctored trace is refused naming the first differing step and field.
+#   bash tests/golden/refusals.sh BRAKMOOR-REPLAY BRAKMOOR-BOT
 set -uo pipefail
 replay=$1
+bot=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
 
-# expect_refusal NAME EXPECTED-MESSAGE-FRAGMENT [TOOL ARGUMENTS...]
-expect_refusal() {
-  local name=$1 want=$2
-  shift 2
-  "$replay" "$@" >"$dir/out" 2>"$dir/err"
+# refused NAME STATUS EXPECTED-MESSAGE-FRAGMENT COMMAND...
+refused() {
+  local name=$1 want_status=$2 want=$3
+  shift 3
+  "$@" >"$dir/out" 2>"$dir/err"
   local status=$?
   local err
   err=$(cat "$dir/err")
-  if [ $status -ne 1 ] || ! grep -qF -- "$want" "$dir/err" || grep -q 'Sanitizer\|runtime error' "$dir/err"; then
-    echo "FAIL $name: status $status, wanted 1 and a message with: $want"
+  if [ $status -ne "$want_status" ] || ! grep -qF -- "$want" "$dir/err" ||
+     grep -q 'Sanitizer\|runtime error\|terminate called' "$dir/err"; then
+    echo "FAIL $name: status $status, wanted $want_status and a message with: $want"
     echo "  stderr: $err"
     failures=$((failures + 1))
   elif [ -s "$dir/out" ]; then
-    echo "FAIL $name: a refusal still wrote a trace"
+    echo "FAIL $name: a refusal still wrote to standard output"
     failures=$((failures + 1))
   else
-    echo "ok   $name: $err"
+    echo "ok   $name: ${err%%$'\n'*}"
   fi
 }
+to_full() { "$@" >/dev/full; }
+stdout_closed() { "$@" >&-; }
+quiet() { "$@" >/dev/null; }
+memory_limited() { (ulimit -v 100000 && exec "$@"); }
 
 # Bad scripts: name | script text | what the message must say
 while IFS='|' read -r name text want; do
   [ -n "$name" ] || continue
   printf '%s' "$text" >"$dir/$name.json"
-  expect_refusal "$name" "$want" "$dir/$name.json"
+  refused "$name" 1 "$want" "$replay" "$dir/$name.json"
 done <<'EOF'
 not-json|{"games": [{"seed": 1,|the script is not JSON
 empty-file||the script is not JSON
+nested-too-deep|{"games": [[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]}|the script is nested deeper than 16 levels
+not-an-object|[1, 2]|needs a "games" list
 no-games|{"game": []}|needs a "games" list
 games-not-list|{"games": {"seed": 1}}|needs a "games" list
+unknown-script-field|{"games": [], "seeds": []}|the script has an unknown field "seeds"
+game-not-object|{"games": [7]}|game 0: a game must be an object, not 7
+unknown-game-field|{"games": [{"seed": 1, "sede": 2, "other_count0": 0, "steps": []}]}|game 0: unknown field "sede"
 unknown-letter|{"games": [{"seed": 1, "other_count0": 0, "steps": ["", "U", "UX"]}]}|game 0, step 2: unknown key letter 'X'
 lower-case-letter|{"games": [{"seed": 1, "other_count0": 0, "steps": ["u"]}]}|unknown key letter 'u'
 missing-seed|{"games": [{"other_count0": 0, "steps": []}]}|game 0: missing field "seed"
 missing-clock|{"games": [{"seed": 1, "steps": []}]}|game 0: missing field "other_count0"
 missing-steps-second-game|{"games": [{"seed": 1, "other_count0": 0, "steps": []}, {"seed": 2, "other_count0": 0}]}|game 1: missing field "steps"
-negative-seed|{"games": [{"seed": -1, "other_count0": 0, "steps": []}]}|"seed" must be a non-negative integer
+negative-seed|{"games": [{"seed": -1, "other_count0": 0, "steps": []}]}|"seed" must be a whole number from 0 to 4294967295, not -1
+seed-past-32-bits|{"games": [{"seed": 4294967296, "other_count0": 0, "steps": []}]}|"seed" must be a whole number from 0 to 4294967295, not 4294967296
+seed-largest-64-bit|{"games": [{"seed": 18446744073709551615, "other_count0": 0, "steps": []}]}|not 18446744073709551615
+seed-fraction|{"games": [{"seed": 1.5, "other_count0": 0, "steps": []}]}|"seed" must be a whole number from 0 to 4294967295, not 1.5
+clock-past-32-bits|{"games": [{"seed": 1, "other_count0": 4294967396, "steps": []}]}|"other_count0" must be a whole number from 0 to 2147483646, not 4294967396
+clock-wraps-at-first-step|{"games": [{"seed": 1, "other_count0": 2147483647, "steps": []}]}|not 2147483647
+negative-clock|{"games": [{"seed": 1, "other_count0": -1, "steps": []}]}|"other_count0" must be a whole number from 0 to 2147483646, not -1
 step-not-string|{"games": [{"seed": 1, "other_count0": 0, "steps": ["", 7]}]}|game 0, step 1: not a string
 steps-not-list|{"games": [{"seed": 1, "other_count0": 0, "steps": "UD"}]}|"steps" must be a list of strings
 EOF
 
-expect_refusal missing-script "cannot read" "$dir/no-such-script.json"
+refused missing-script 1 "cannot read $dir/no-such-script.json: No such file or directory" "$replay" "$dir/no-such-script.json"
+refused script-directory 1 "tests/golden is a directory, not a file" "$replay" tests/golden
 
 # Doctored traces of a recorded game: the check names the first difference.
 script=tests/golden/esc.json
 trace=tests/golden/esc.steps.jsonl
 sed '10s/"kills":0,/"kills":3,/' "$trace" >"$dir/kills.jsonl"
-expect_refusal changed-kills "game 0 step 8: field 'kills': expected 3, got 0" --check "$dir/kills.jsonl" "$script"
+refused changed-kills 1 "game 0 step 8: field 'kills': expected 3, got 0" "$replay" --check "$dir/kills.jsonl" "$script"
 sed '40s/"dead":false/"dead":true/' "$trace" >"$dir/dead.jsonl"
-expect_refusal changed-dead "game 0 step 38: field 'dead': expected true, got false" --check "$dir/dead.jsonl" "$script"
+refused changed-dead 1 "game 0 step 38: field 'dead': expected true, got false" "$replay" --check "$dir/dead.jsonl" "$script"
 sed '30s/"tiles":\[\[11,/"tiles":[[4,/' "$trace" >"$dir/tile.jsonl"
-expect_refusal changed-tile "game 0 step 28: field 'tiles'[0][0]: expected 4, got 11" --check "$dir/tile.jsonl" "$script"
+refused changed-tile 1 "game 0 step 28: field 'tiles'[0][0]: expected 4, got 11" "$replay" --check "$dir/tile.jsonl" "$script"
 head -n 20 "$trace" >"$dir/short.jsonl"
-expect_refusal short-trace "the recorded trace ends at line 20" --check "$dir/short.jsonl" "$script"
+refused short-trace 1 "the recorded trace ends at line 20" "$replay" --check "$dir/short.jsonl" "$script"
 { cat "$trace"; tail -n 1 "$trace"; } >"$dir/long.jsonl"
-expect_refusal long-trace "the recorded trace goes on after the last step" --check "$dir/long.jsonl" "$script"
+refused long-trace 1 "the recorded trace goes on after the last step" "$replay" --check "$dir/long.jsonl" "$script"
+refused trace-directory 1 "tests/golden is a directory, not a file" "$replay" --check tests/golden "$script"
+
+# Trace lines of shapes a trace never has, as line 3: name | line | message
+while IFS='|' read -r name line want; do
+  [ -n "$name" ] || continue
+  { head -n 2 "$trace"; printf '%s\n' "$line"; } >"$dir/$name.jsonl"
+  refused "$name" 1 "$dir/$name.jsonl:3: game 0 step 1: $want" "$replay" --check "$dir/$name.jsonl" "$script"
+done <<'EOF'
+trace-line-array|[1, 2]|the recorded line is a JSON array, not an object
+trace-line-number|7|the recorded line is a JSON number, not an object
+trace-line-string|"kills"|the recorded line is a JSON string, not an object
+trace-line-true|true|the recorded line is a JSON boolean, not an object
+trace-line-not-json|{"game": 0,|the recorded line is not JSON
+EOF
+{ head -c 100000 /dev/zero | tr '\0' '['; head -c 100000 /dev/zero | tr '\0' ']'; echo; } >"$dir/deep.jsonl"
+refused trace-line-nested-100000-deep 1 "deep.jsonl:1: game 0 step -1: the recorded line is nested deeper than 16 levels" \
+  "$replay" --check "$dir/deep.jsonl" "$script"
+
+# Lost output: the tools end with a message and status 1, never 0.
+refused trace-to-full-device 1 "cannot write the trace to standard output: No space left on device" to_full "$replay" "$script"
+refused trace-to-closed-stdout 1 "standard output is closed" stdout_closed "$replay" "$script"
+refused bot-to-full-device 1 "cannot write standard output: No space left on device" to_full "$bot" --max-turns 2
+refused bot-to-closed-stdout 1 "standard output is closed" stdout_closed "$bot" --max-turns 2
+refused bot-script-to-full-device 1 "cannot write /dev/full: No space left on device" quiet "$bot" --max-turns 2 --script /dev/full
+refused bot-script-directory 1 "cannot write $dir: it is a directory" quiet "$bot" --max-turns 2 --script "$dir"
+
+# Bad bot options print the usage after naming the value: name | options | message
+while IFS='|' read -r name options want; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2086
+  refused "bot-$name" 2 "$want" "$bot" $options
+done <<'EOF'
+seed-past-32-bits|--seed 4294967296|--seed 4294967296: not a whole number from 0 to 4294967295
+last-seed-past-32-bits|--seed 4294967295 --games 2|the last game's seed would pass 4294967295
+clock-past-int|--other-count0 2147483648|--other-count0 2147483648: not a whole number from 0 to 2147483646
+negative-games|--games -3|--games -3: not a whole number
+not-a-number|--max-turns 12x|--max-turns 12x: not a whole number
+unknown-option|--frob|unknown option --frob
+missing-value|--tail|--tail needs a value
+EOF
+
+# Memory running out while a script is read (about 250 MB for these 3 million
+# steps) is reported.  A sanitizer's reserved address space cannot live under
+# the limit, so that build skips it.
+if ldd "$replay" | grep -q 'libasan\|libtsan'; then
+  echo "skip out-of-memory: a sanitizer build cannot run under a memory limit"
+else
+  { printf '{"games": [{"seed": 1, "other_count0": 0, "steps": ['; yes '"",' | head -n 3000000 | tr -d '\n'
+    printf '""]}]}'; } >"$dir/big.json"
+  refused out-of-memory 1 "brakmoor-replay: out of memory" memory_limited "$replay" "$dir/big.json"
+fi
 
 if [ $failures -ne 0 ]; then
   echo "$failures refusal case(s) failed"

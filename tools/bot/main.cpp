@@ -5,14 +5,18 @@
 #include "soak.h"
 
 #include "frame/flags.h"
+#include "headless/files.h"
 #include "headless/session.h"
 #include "playfield/lists.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,19 +55,26 @@ int usage()
     return 2;
 }
 
-bool number(const char* text, long& out)
+// The whole number `text` if it is one from 0 to `most`; else throws naming it.
+long long whole_number(const std::string& option, const std::string& text, long long most)
 {
-    try {
-        std::size_t used = 0;
-        out = std::stol(text, &used);
-        return used == std::string(text).size() && out >= 0;
-    } catch (const std::exception&) {
-        return false;
+    long long n = 0;
+    bool ok = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (ok) {
+        errno = 0;
+        n = std::strtoll(text.c_str(), nullptr, 10);
+        ok = errno == 0 && n <= most;
     }
+    if (!ok)
+        throw std::invalid_argument(option + " " + text + ": not a whole number from 0 to " +
+                                    std::to_string(most));
+    return n;
 }
 
-bool parse(int argc, char** argv, Options& o)
+// Reads the options into `o`; throws std::invalid_argument naming what is wrong.
+void parse(int argc, char** argv, Options& o)
 {
+    constexpr long long most = std::numeric_limits<long>::max();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--soak") {
@@ -74,30 +85,30 @@ bool parse(int argc, char** argv, Options& o)
             o.quiet = true;
             continue;
         }
+        const bool known = arg == "--script" || arg == "--seed" || arg == "--games" ||
+                           arg == "--other-count0" || arg == "--max-turns" ||
+                           arg == "--idle-after" || arg == "--tail";
+        if (!known)
+            throw std::invalid_argument("unknown option " + arg);
         if (i + 1 >= argc)
-            return false;
-        const char* value = argv[++i];
-        long n = 0;
+            throw std::invalid_argument(arg + " needs a value");
+        const std::string value = argv[++i];
         if (arg == "--script")
             o.scriptpath = value;
-        else if (!number(value, n))
-            return false;
         else if (arg == "--seed")
-            o.seed = static_cast<unsigned int>(n);
-        else if (arg == "--games")
-            o.games = n;
+            o.seed = static_cast<unsigned int>(whole_number(arg, value, largest_seed));
         else if (arg == "--other-count0")
-            o.other_count0 = static_cast<int>(n);
-        else if (arg == "--max-turns")
-            o.maxturns = n;
-        else if (arg == "--idle-after")
-            o.idleafter = n;
-        else if (arg == "--tail")
-            o.tail = n;
-        else
-            return false;
+            o.other_count0 = static_cast<int>(whole_number(arg, value, largest_other_count0));
+        else {
+            long& target = arg == "--games" ? o.games : arg == "--max-turns" ? o.maxturns
+                         : arg == "--idle-after" ? o.idleafter : o.tail;
+            target = static_cast<long>(whole_number(arg, value, most));
+        }
     }
-    return true;
+    if (o.games > 0 && o.seed + static_cast<unsigned long long>(o.games - 1) > largest_seed)
+        throw std::invalid_argument("--seed " + std::to_string(o.seed) + " --games " +
+                                    std::to_string(o.games) + ": the last game's seed would pass " +
+                                    std::to_string(largest_seed));
 }
 
 const char* ending()
@@ -226,13 +237,10 @@ void print_summary(const Tally& t, double seconds)
               << t.escapes << ", " << static_cast<long>(seconds + 0.5) << " s";
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Plays the games the options ask for; the exit status.
+int run(const Options& o)
 {
-    Options o;
-    if (!parse(argc, argv, o))
-        return usage();
+    require_stdout();
     if (o.soak && !o.scriptpath.empty()) {
         std::cerr << "brakmoor-bot: --script and --soak do not go together: the recorded steps "
                      "would grow the heap the soak watches\n";
@@ -280,13 +288,27 @@ int main(int argc, char** argv)
                   << firstresident << ".." << resident_kib() << " KiB";
     std::cout << "\n";
 
+    finish_file(stdout, "standard output");
     if (!o.scriptpath.empty()) {
-        std::ofstream out(o.scriptpath);
-        out << script_json(played).dump() << "\n";
-        if (!out) {
-            std::cerr << "brakmoor-bot: cannot write " << o.scriptpath << "\n";
-            return 1;
-        }
+        std::FILE* out = create_file(o.scriptpath);
+        write_text(out, script_json(played).dump() + "\n", o.scriptpath);
+        finish_file(out, o.scriptpath);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return run_tool("brakmoor-bot", [&] {
+        Options o;
+        try {
+            parse(argc, argv, o);
+        } catch (const std::invalid_argument& e) {
+            std::cerr << "brakmoor-bot: " << e.what() << "\n";
+            return usage();
+        }
+        return run(o);
+    });
 }

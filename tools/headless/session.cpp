@@ -128,44 +128,91 @@ nlohmann::ordered_json game_state(int game, int step)
     return s;
 }
 
+nlohmann::json parse_json(const std::string& text)
+{
+    const auto bounded = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth >= maxnesting)
+            throw std::invalid_argument("nested deeper than " + std::to_string(maxnesting) +
+                                        " levels of lists and objects");
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(text, bounded);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::invalid_argument(std::string("not JSON: ") + e.what());
+    }
+}
+
+namespace {
+
+// Refuses every field of `object` not among `allowed`.
+void only_fields(const nlohmann::json& object, std::initializer_list<const char*> allowed,
+                 const std::string& where)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool known = false;
+        for (const char* name : allowed)
+            known = known || it.key() == name;
+        if (!known)
+            throw std::invalid_argument(where + "unknown field \"" + it.key() + "\"");
+    }
+}
+
+// The whole number `value` if it is one from 0 to `most`; else throws naming it.
+unsigned long long whole_number(const nlohmann::json& value, unsigned long long most,
+                                const std::string& what)
+{
+    if (value.is_number_unsigned() && value.get<unsigned long long>() <= most)
+        return value.get<unsigned long long>();
+    throw std::invalid_argument(what + " must be a whole number from 0 to " + std::to_string(most) +
+                                ", not " + value.dump());
+}
+
+ScriptGame parse_game(const nlohmann::json& in, const std::string& where)
+{
+    if (!in.is_object())
+        throw std::invalid_argument(where + ": a game must be an object, not " + in.dump());
+    only_fields(in, {"seed", "other_count0", "steps"}, where + ": ");
+    for (const char* field : {"seed", "other_count0", "steps"})
+        if (!in.contains(field))
+            throw std::invalid_argument(where + ": missing field \"" + field + "\"");
+    ScriptGame out;
+    out.seed = static_cast<unsigned int>(whole_number(in["seed"], largest_seed, where + ": \"seed\""));
+    out.other_count0 = static_cast<int>(
+        whole_number(in["other_count0"], largest_other_count0, where + ": \"other_count0\""));
+    const nlohmann::json& steps = in["steps"];
+    if (!steps.is_array())
+        throw std::invalid_argument(where + ": \"steps\" must be a list of strings");
+    out.steps.reserve(steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string step = where + ", step " + std::to_string(i) + ": ";
+        if (!steps[i].is_string())
+            throw std::invalid_argument(step + "not a string");
+        try {
+            out.steps.push_back(parse_keys(steps[i].get<std::string>()));
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(step + e.what());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<ScriptGame> parse_script(const std::string& text)
 {
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::invalid_argument(std::string("the script is not JSON: ") + e.what());
+        doc = parse_json(text);
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(std::string("the script is ") + e.what());
     }
     if (!doc.is_object() || !doc.contains("games") || !doc["games"].is_array())
         throw std::invalid_argument("the script needs a \"games\" list");
+    only_fields(doc, {"games"}, "the script has an ");
     std::vector<ScriptGame> games;
-    for (std::size_t g = 0; g < doc["games"].size(); ++g) {
-        const nlohmann::json& in = doc["games"][g];
-        const std::string where = "game " + std::to_string(g);
-        for (const char* field : {"seed", "other_count0", "steps"})
-            if (!in.is_object() || !in.contains(field))
-                throw std::invalid_argument(where + ": missing field \"" + field + "\"");
-        if (!in["seed"].is_number_unsigned())
-            throw std::invalid_argument(where + ": \"seed\" must be a non-negative integer");
-        if (!in["other_count0"].is_number_integer())
-            throw std::invalid_argument(where + ": \"other_count0\" must be an integer");
-        if (!in["steps"].is_array())
-            throw std::invalid_argument(where + ": \"steps\" must be a list of strings");
-        ScriptGame out;
-        out.seed = in["seed"].get<unsigned int>();
-        out.other_count0 = in["other_count0"].get<int>();
-        for (std::size_t i = 0; i < in["steps"].size(); ++i) {
-            const nlohmann::json& step = in["steps"][i];
-            if (!step.is_string())
-                throw std::invalid_argument(where + ", step " + std::to_string(i) + ": not a string");
-            try {
-                out.steps.push_back(parse_keys(step.get<std::string>()));
-            } catch (const std::invalid_argument& e) {
-                throw std::invalid_argument(where + ", step " + std::to_string(i) + ": " + e.what());
-            }
-        }
-        games.push_back(std::move(out));
-    }
+    for (std::size_t g = 0; g < doc["games"].size(); ++g)
+        games.push_back(parse_game(doc["games"][g], "game " + std::to_string(g)));
     return games;
 }
 

@@ -4,9 +4,19 @@
 // screenshot tool and the benchmarks.
 #pragma once
 
+#include <climits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+// A game's seed is an unsigned 32-bit number.
+constexpr unsigned long long largest_seed = 4294967295ULL;
+// The turn clock is an int counting up from 0; the first step adds a tick,
+// which must not wrap it, so a game can start with at most this.
+constexpr long long largest_other_count0 = INT_MAX - 1;
+// Scripts and trace lines nest at most four levels deep; deeper input is
+// refused while it is parsed, since comparing and writing JSON recurse.
+constexpr int maxnesting = 16;
 
 // The keys down at one logic step.
 struct Keys {
@@ -26,6 +36,10 @@ bool step_game(const Keys& keys);
 
 // The whole game state as one trace object.
 nlohmann::ordered_json game_state(int game, int step);
+
+// Parses `text` as one JSON value nested at most maxnesting deep; throws
+// std::invalid_argument "not JSON: ..." or "nested deeper than ...".
+nlohmann::json parse_json(const std::string& text);
 
 struct ScriptGame {
     unsigned int seed = 0;

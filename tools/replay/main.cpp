@@ -102,19 +102,27 @@ bool compare(RecordedTrace& trace, const nlohmann::ordered_json& state)
                   << ": the recorded trace ends at line " << trace.lineno - 1 << "\n";
         return false;
     }
-    const nlohmann::json want = nlohmann::json::parse(line, nullptr, false);
-    const nlohmann::json got = nlohmann::json::parse(state.dump());
-    if (want == got)
+    std::string difference;
+    try {
+        const nlohmann::json want = parse_json(line);
+        const nlohmann::json got = nlohmann::json::parse(state.dump());
+        if (!want.is_object())
+            difference = std::string("the recorded line is a JSON ") + want.type_name() + ", not an object";
+        else if (want != got)
+            difference = first_difference(want, got);
+    } catch (const std::invalid_argument& e) {
+        difference = std::string("the recorded line is ") + e.what();
+    }
+    if (difference.empty())
         return true;
     std::cerr << trace.path << ":" << trace.lineno << ": game " << state["game"] << " step "
-              << state["step"] << ": "
-              << (want.is_discarded() ? std::string("not JSON") : first_difference(want, got)) << "\n";
+              << state["step"] << ": " << difference << "\n";
     return false;
 }
 
 bool write_line(const nlohmann::ordered_json& state)
 {
-    std::cout << state.dump() << "\n";
+    write_text(stdout, state.dump() + "\n", "the trace to standard output");
     return true;
 }
 
@@ -139,13 +147,9 @@ bool replay(const std::vector<ScriptGame>& games, bool everyturn,
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Replays the script as the options say; the exit status.
+int run(const Options& o)
 {
-    Options o;
-    if (!parse(argc, argv, o))
-        return usage();
     std::vector<ScriptGame> games;
     RecordedTrace trace;
     try {
@@ -154,13 +158,16 @@ int main(int argc, char** argv)
             trace.path = o.checkpath;
             trace.text = read_file(o.checkpath);
         }
-    } catch (const std::exception& e) {
+    } catch (const std::invalid_argument& e) {
         std::cerr << "brakmoor-replay: " << e.what() << "\n";
         return 1;
     }
-    if (o.checkpath.empty())
-        return replay(games, o.everyturn, write_line) ? 0 : 1;
-
+    if (o.checkpath.empty()) {
+        require_stdout();
+        replay(games, o.everyturn, write_line);
+        finish_file(stdout, "the trace to standard output");
+        return 0;
+    }
     if (!replay(games, o.everyturn, [&](const nlohmann::ordered_json& s) { return compare(trace, s); }))
         return 1;
     std::string line;
@@ -169,4 +176,14 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return run_tool("brakmoor-replay", [&] {
+        Options o;
+        return parse(argc, argv, o) ? run(o) : usage();
+    });
 }
