@@ -2,14 +2,16 @@
 # other end-to-end scripts), and the icon tool's refusals.  Run with -P, this
 # file is that refusal check itself.
 if(CMAKE_SCRIPT_MODE_FILE)
-  # Each case: arguments before the output file, then the expected message.
+  # Each case: arguments before the output file, the expected message, and
+  # an output file other than OUT (/dev/full: libpng's write fails).
   set(cases
     "missing.bmp|200|48|cannot read the tile sheet missing.bmp"
     "bmp/tilemap.bmp|240|48|tile 240 lies outside the 140x84 sheet"
     "bmp/tilemap.bmp|19|48|tile 19 is all mask colour"
     "bmp/tilemap.bmp|ruler|48|not a tile code: ruler"
     "bmp/tilemap.bmp|200|6|an icon must be at least 7 pixels wide"
-    "bmp|200|48|cannot read the tile sheet bmp")
+    "bmp|200|48|cannot read the tile sheet bmp"
+    "bmp/tilemap.bmp|200|700|cannot write /dev/full|/dev/full")
   # The damaged sheets that once crashed the library's reader go through the game's checks.
   file(GLOB damaged RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} tests/data/tilemap-*.bmp)
   foreach(sheet IN LISTS damaged)
@@ -21,8 +23,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
     list(GET fields 1 code)
     list(GET fields 2 size)
     list(GET fields 3 message)
+    set(out ${OUT})
+    list(LENGTH fields n)
+    if(n GREATER 4)
+      list(GET fields 4 out)
+    endif()
     file(REMOVE ${OUT})
-    execute_process(COMMAND ${ICON_TOOL} ${sheet} ${code} ${size} ${OUT}
+    execute_process(COMMAND ${ICON_TOOL} ${sheet} ${code} ${size} ${out}
                     RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(NOT rc EQUAL 1 OR NOT err MATCHES "${message}" OR EXISTS ${OUT})
       message(FATAL_ERROR "brakmoor-icon ${sheet} ${code} ${size}: status ${rc}, said '${err}'"
