@@ -21,6 +21,8 @@ tar -C "$E2E_ROOT" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf
 version=$(dpkg-parsechangelog -l "$E2E_ROOT/debian/changelog" -S Version)
 project=$(sed -n 's/^project(brakmoor VERSION \([0-9.]*\).*/\1/p' "$E2E_ROOT/CMakeLists.txt")
 expect_eq "${version%-*}" "$project" "upstream version of debian/changelog against CMakeLists.txt"
+expect_eq "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$E2E_ROOT"/packaging/*.metainfo.xml | head -n 1)" \
+  "$project" "latest release in the AppStream metadata against CMakeLists.txt"
 deb="$E2E_DIR/src/brakmoor_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "dpkg-buildpackage made no $deb: $(ls "$E2E_DIR/src")"
 expect_eq "$(dpkg-deb -f "$deb" Package)" brakmoor "package name"
