@@ -1,6 +1,6 @@
 # The desktop icon: brakmoor-icon cuts the player's tile out of the tile sheet
 # and the build scales it into the hicolor sizes under BUILD/icons/, from where
-# the packaging installs them.
+# the packaging installs them, and into the game's own window icon.
 find_package(PNG REQUIRED)
 add_executable(brakmoor-icon ${CMAKE_CURRENT_LIST_DIR}/icon/icon.cpp)
 target_link_libraries(brakmoor-icon PRIVATE brakmoor_core PNG::PNG)  # the game's sheet loader
@@ -21,3 +21,16 @@ foreach(size IN LISTS BRAKMOOR_ICON_SIZES)
   list(APPEND icon_files ${dir}/brakmoor.png)
 endforeach()
 add_custom_target(brakmoor_icons ALL DEPENDS ${icon_files})
+
+# The window icon, compiled into the game's start-up (src/frame/startup.cpp).
+set(window_icon ${CMAKE_BINARY_DIR}/generated/windowicon.inc)
+add_custom_command(
+  OUTPUT ${window_icon}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND brakmoor-icon ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp ${BRAKMOOR_ICON_TILE} 32 ${window_icon}
+  DEPENDS brakmoor-icon ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp
+  COMMENT "Window icon from tile ${BRAKMOOR_ICON_TILE} of bmp/tilemap.bmp"
+  VERBATIM)
+add_custom_target(brakmoor_window_icon DEPENDS ${window_icon})
+add_dependencies(brakmoor brakmoor_window_icon)
+target_include_directories(brakmoor PRIVATE ${CMAKE_BINARY_DIR}/generated)

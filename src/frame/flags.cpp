@@ -2,6 +2,8 @@
 // feeds the two counters.
 #include "frame/flags.h"
 
+#include "frame/desktop.h"
+
 std::atomic<int> speed_count{0};
 std::atomic<int> other_count{0};
 bool quit = false;
@@ -15,6 +17,8 @@ bool pressed[4] = {false, false, false, false};
 
 void increment_speed_counter()
 {
+    if (paused)
+        return;  // a window without the focus: the game stands still
     ++speed_count;
     ++other_count;
 }

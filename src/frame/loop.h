@@ -1,8 +1,10 @@
 // The one loop that runs every screen: logic at the timer's fixed rate, drawing
-// and presenting as often as the machine allows.  It never sleeps.
+// and presenting as often as the machine allows.  It never sleeps, unless the
+// player chose the low-power loop or a window lost the focus.
 #pragma once
 
 #include "frame/canvas.h"
+#include "frame/desktop.h"
 #include "frame/flags.h"
 #include "frame/music.h"
 #include "frame/shutdown.h"
@@ -13,22 +15,32 @@
 // Runs screen T (a class of four static operations) from initialize until its
 // quit condition holds.  Steps owed when it becomes true still all run, and the
 // screen is drawn and presented once more.  An exit request ends the program
-// before the screen starts and between two passes.
+// before the screen starts and between two passes.  In low power, a pass with
+// no step owed and the current picture already presented rests until the
+// next tick.
 template <typename T>
 void loop()
 {
     leave_if_requested();
     T::initialize();
+    bool presented = false;  // the picture of the current state is on the display
     while (!T::quitcondition()) {
         leave_if_requested();
         al_poll_duh(dplay);
+        if (desktop_events())
+            presented = false;
         while (speed_count > 0) {
             poll_mouse();
             T::logic();
             --speed_count;
+            presented = false;
+        }
+        if (lowpower && presented) {
+            rest_until_tick();
+            continue;
         }
         T::draw();
-        stretch_blit(buffer, screen, 0, 0, screenwidth, screenheight, 0, 0,
-                     screenwidth * 4, screenheight * 4);
+        present();
+        presented = true;
     }
 }

@@ -1,8 +1,9 @@
-// The process entry: start-up, the intro once, then the fixed cycle of
-// screens until the player leaves from the title screen.
+// The process entry: the command line, start-up, the intro once, then the
+// fixed cycle of screens until the player leaves from the title screen.
 #include "frame/flags.h"
 #include "frame/loop.h"
 #include "frame/music.h"
+#include "frame/options.h"
 #include "frame/startup.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
@@ -12,12 +13,22 @@
 #include <allegro.h>
 #include <cstdio>
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-    const std::string failure = init();
+    const CommandLine cl = parse_command_line(argc, argv);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "brakmoor: %s\n%s", cl.error.c_str(), usage().c_str());
+        return 2;
+    }
+    if (cl.help || cl.version) {
+        std::fputs(cl.help ? usage().c_str() : "brakmoor " BRAKMOOR_VERSION "\n", stdout);
+        return 0;
+    }
+    int status = 1;
+    const std::string failure = init(cl.choices, status);
     if (!failure.empty()) {
-        std::fprintf(stderr, "%s\n", failure.c_str());
-        return 1;
+        std::fprintf(stderr, "%s\n%s", failure.c_str(), status == 2 ? usage().c_str() : "");
+        return status;
     }
     loop<IntroLoop>();
     playmusic();

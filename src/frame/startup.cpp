@@ -4,12 +4,17 @@
 #include "frame/startup.h"
 
 #include "frame/canvas.h"
+#include "frame/desktop.h"
 #include "frame/flags.h"
 #include "frame/music.h"
 #include "frame/shutdown.h"
 
 #include <allegro.h>
 #include <cstdio>
+
+// The window icon, made by the build from the player's tile: `windowicon`
+// and `windowiconxpm`.
+#include "windowicon.inc"
 
 namespace {
 
@@ -23,8 +28,10 @@ std::string failed(const std::string& what)
 
 }  // namespace
 
-std::string init()
+std::string init(const Choices& chosen, int& status)
 {
+    status = 1;
+    prepare_desktop(windowicon, static_cast<int>(sizeof windowicon / sizeof windowicon[0]), windowiconxpm);
     if (allegro_init() != 0)
         return failed("the Allegro library did not start (is DISPLAY set to a running X server?)");
     install_exit_handlers();
@@ -37,10 +44,12 @@ std::string init()
     set_alpha_blender();
     if (install_int_ex(increment_speed_counter, BPS_TO_TIMER(30)) != 0)
         return failed("the 30 Hz timer could not be installed");
-    // A desktop that refuses full-screen modes still gets the game, in a window.
-    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480, 0, 0) != 0 &&
-        set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
-        return failed("cannot open a 640x480 display in 32-bit colour");
+    const std::string refused = open_chosen_display(chosen, status);
+    if (status == 2)
+        return refused;
+    if (!refused.empty())
+        return failed(refused);
+    status = 1;
     buffer = create_bitmap(screenwidth, screenheight);
     if (!buffer)
         return failed("cannot create the 160x120 canvas");

@@ -2,8 +2,12 @@
 // tile sheet.  Part of the game executable only: tests bring up their own.
 #pragma once
 
+#include "frame/options.h"
+
 #include <string>
 
-// Runs the whole start-up.  Returns an empty string on success, or a message
-// naming what could not be set up; nothing can run without those parts.
-std::string init();
+// Runs the whole start-up with the display the player chose on the command
+// line.  Returns an empty string on success, or a message naming what could
+// not be set up, with the exit status in `status` (2 for a choice this desktop
+// cannot give, 1 for a part nothing can run without).
+std::string init(const Choices& chosen, int& status);

@@ -1,7 +1,8 @@
 // brakmoor-icon: cuts one tile out of the tile sheet and writes it, scaled up
 // by whole pixels and centred on a transparent square, as an RGBA PNG for the
-// desktop icon, written with libpng.  The sheet's mask colour becomes
-// transparent.  The sheet goes through the game's own loader and its checks.
+// desktop icon, written with libpng, or as C++ arrays (OUT.inc) for the
+// game's window icon.  The sheet's mask colour becomes transparent.  The
+// sheet goes through the game's own loader and its checks.
 #include "frame/canvas.h"
 
 #include <allegro.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,58 @@ bool write_png(const char* path, int size, const Bytes& rgba)
     return std::fclose(out) == 0 && written;
 }
 
+// The icon as C++ source: `windowicon` in the layout of X's _NET_WM_ICON
+// (width, height, then one ARGB value per pixel) and `windowiconxpm`, the same
+// picture as XPM data for the older window-manager hints.
+std::string source_arrays(int size, const Bytes& rgba, const std::string& from)
+{
+    std::string argb, xpmrows;
+    std::map<std::uint32_t, char> keys;  // RGB colour to XPM character
+    std::string xpmcolours = "    \". c None\",\n";
+    for (int y = 0; y < size; ++y) {
+        std::string row;
+        for (int x = 0; x < size; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+            const std::uint32_t rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+            char value[16];
+            std::snprintf(value, sizeof value, "0x%08x,", (static_cast<std::uint32_t>(p[3]) << 24) | rgb);
+            argb += (x % 8 ? " " : "\n    ") + std::string(value);
+            if (!p[3]) {
+                row += '.';
+                continue;
+            }
+            if (!keys.count(rgb)) {
+                const char key = static_cast<char>('a' + keys.size());
+                keys[rgb] = key;
+                char line[40];
+                std::snprintf(line, sizeof line, "    \"%c c #%06x\",\n", key, rgb);
+                xpmcolours += line;
+            }
+            row += keys[rgb];
+        }
+        xpmrows += "    \"" + row + "\",\n";
+    }
+    return "// Made by brakmoor-icon from " + from + ": do not edit.\n" +
+           "static const unsigned long windowicon[] = {" + std::to_string(size) + ", " + std::to_string(size) + "," +
+           argb + "\n};\n" + "static const char* windowiconxpm[] = {\n    \"" + std::to_string(size) + " " +
+           std::to_string(size) + " " + std::to_string(keys.size() + 1) + " 1\",\n" + xpmcolours + xpmrows + "};\n";
+}
+
+// Writes `text` to `path`; false when the file cannot be written.
+bool write_text(const char* path, const std::string& text)
+{
+    std::FILE* out = std::fopen(path, "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && written;
+}
+
+bool endswith(const std::string& s, const std::string& end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 int fail(const std::string& why)
 {
     std::fprintf(stderr, "brakmoor-icon: %s\n", why.c_str());
@@ -64,7 +118,7 @@ int number(const char* text)
 int main(int argc, char** argv)
 {
     if (argc != 5)
-        return fail("usage: brakmoor-icon SHEET.bmp TILECODE SIZE OUT.png");
+        return fail("usage: brakmoor-icon SHEET.bmp TILECODE SIZE OUT.png|OUT.inc");
     const char* sheetpath = argv[1];
     const int code = number(argv[2]);
     const int size = number(argv[3]);
@@ -109,7 +163,11 @@ int main(int argc, char** argv)
     if (!visible)
         return fail("tile " + std::to_string(code) + " is all mask colour: the icon would be empty");
 
-    if (!write_png(outpath, size, rgba))
+    const bool written =
+        endswith(outpath, ".inc")
+            ? write_text(outpath, source_arrays(size, rgba, "tile " + std::to_string(code) + " of the tile sheet"))
+            : write_png(outpath, size, rgba);
+    if (!written)
         return fail(std::string("cannot write ") + outpath);
     return 0;
 }

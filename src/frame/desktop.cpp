@@ -1,0 +1,226 @@
+// Opening and switching the display, the canvas's place on it, and the
+// desktop's requests: Alt+Enter, the close button and a window's focus arrive
+// on the library's input thread and are only flagged there; the screen loop
+// acts on them between passes.
+#include "frame/desktop.h"
+
+#include "frame/canvas.h"
+#include "frame/flags.h"
+#include "frame/music.h"
+#include "frame/settings.h"
+#include "frame/shutdown.h"
+
+#include <allegro.h>
+#include <aldumb.h>
+#include <xalleg.h>
+#include <allegro/internal/aintern.h>
+#include <allegro/platform/aintunix.h>
+#include <X11/Xatom.h>
+#include <algorithm>
+#include <cstdio>
+
+// The library's icon for the window manager's hints: defined by the library,
+// missing from its headers.
+extern "C" void* allegro_icon;
+
+int presentx = 0;
+int presenty = 0;
+int presentscale = 4;
+bool lowpower = false;
+std::atomic<bool> paused{false};
+
+namespace {
+
+constexpr int designwidth = 640;   // the design's full-screen mode
+constexpr int designheight = 480;
+constexpr int designscale = 4;
+
+const unsigned long* neticon = nullptr;  // the window icon given to prepare_desktop
+int neticonlength = 0;
+std::atomic<bool> switchwanted{false};  // Alt+Enter was pressed
+std::atomic<bool> inwindow{false};      // the display is a window the player chose
+
+DisplayMode shown = DisplayMode::fullscreen;       // what the display is now
+DisplayMode lastfullscreen = DisplayMode::fullscreen;  // where Alt+Enter goes from a window
+int windowfactor = 1;
+int desktopwidth = 0, desktopheight = 0;   // read once, before any mode change
+Choices saved;                             // the settings file's choices
+bool savable = true;                       // the file may be rewritten: it was not damaged
+
+int altenter(int k)
+{
+    const int scancode = k >> 8;
+    if ((scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) && (key_shifts & KB_ALT_FLAG)) {
+        switchwanted = true;
+        return 0;  // not a key press for the screens that wait for any key
+    }
+    return k;
+}
+
+void closebutton()
+{
+    request_exit(0);
+}
+
+void focusout()
+{
+    if (inwindow)
+        paused = true;
+}
+
+void focusin()
+{
+    paused = false;
+}
+
+// The game's own icon and title on the window, which the library does not set.
+void dress_window()
+{
+    set_window_title("Brakmoor");
+    set_close_button_callback(closebutton);
+    set_display_switch_mode(SWITCH_BACKGROUND);
+    set_display_switch_callback(SWITCH_OUT, focusout);
+    set_display_switch_callback(SWITCH_IN, focusin);
+    if (!_xwin.display || !_xwin.wm_window || !neticon)
+        return;
+    XLOCK();
+    const Atom icon = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
+    XChangeProperty(_xwin.display, _xwin.wm_window, icon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(neticon), neticonlength);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+bool open(DisplayMode d)
+{
+    int w = designwidth, h = designheight, k = designscale;
+    bool ok = false;
+    if (d == DisplayMode::fullscreen) {
+        // A desktop that refuses full-screen modes still gets the game, in a window.
+        ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0 ||
+             set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
+    } else if (d == DisplayMode::desktop) {
+        w = desktopwidth;
+        h = desktopheight;
+        k = largestscale(w, h);
+        ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
+    } else {
+        k = windowfactor;
+        w = screenwidth * k;
+        h = screenheight * k;
+        ok = set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
+    }
+    if (!ok)
+        return false;
+    presentscale = k;
+    presentx = (w - screenwidth * k) / 2;
+    presenty = (h - screenheight * k) / 2;
+    if (d == DisplayMode::desktop)
+        clear_to_color(screen, makecol(0, 0, 0));
+    shown = d;
+    if (d != DisplayMode::window)
+        lastfullscreen = d;
+    inwindow = d == DisplayMode::window;
+    paused = false;
+    dress_window();
+    return true;
+}
+
+}  // namespace
+
+int largestscale(int w, int h)
+{
+    const int k = std::min(w / screenwidth, h / screenheight);
+    return k < 1 ? 1 : k;
+}
+
+void prepare_desktop(const unsigned long* icon, int length, const char** xpm)
+{
+    xwin_set_window_name("brakmoor", "brakmoor");
+    neticon = icon;
+    neticonlength = length;
+    allegro_icon = const_cast<char**>(xpm);
+}
+
+std::string open_chosen_display(const Choices& commandline, int& status)
+{
+    status = 0;
+    keyboard_callback = altenter;
+    if (get_desktop_resolution(&desktopwidth, &desktopheight) != 0) {
+        desktopwidth = designwidth;
+        desktopheight = designheight;
+    }
+    const std::string dir = settingsdir();
+    std::string warning;
+    if (!dir.empty())
+        saved = read_settings(settingsfile(dir), warning);
+    if (!warning.empty()) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
+        savable = false;
+    }
+    const int fits = std::max(1, std::min(desktopwidth / screenwidth, desktopheight / screenheight));
+    if (commandline.scale && *commandline.scale > fits) {
+        status = 2;
+        return "brakmoor: --scale " + std::to_string(*commandline.scale) + " does not fit this " +
+               std::to_string(desktopwidth) + "x" + std::to_string(desktopheight) +
+               " desktop: the largest is " + std::to_string(fits);
+    }
+    const int roomy = largestscale(desktopwidth - windowroomx, desktopheight - windowroomy);
+    windowfactor = commandline.scale ? *commandline.scale
+                   : saved.scale     ? std::min(*saved.scale, fits)
+                                     : roomy;
+    lowpower = commandline.lowpower ? *commandline.lowpower : saved.lowpower.value_or(false);
+    const DisplayMode d = commandline.display ? *commandline.display : saved.display.value_or(DisplayMode::fullscreen);
+    // A desktop that refuses its own resolution full screen gets a window.
+    if (open(d) || (d == DisplayMode::desktop && open(DisplayMode::window)))
+        return {};
+    status = 1;
+    return d == DisplayMode::window ? "cannot open a " + std::to_string(screenwidth * windowfactor) + "x" +
+                                      std::to_string(screenheight * windowfactor) + " window in 32-bit colour"
+                                : "cannot open a " + std::to_string(d == DisplayMode::desktop ? desktopwidth : designwidth) +
+                                      "x" + std::to_string(d == DisplayMode::desktop ? desktopheight : designheight) +
+                                      " display in 32-bit colour";
+}
+
+void present()
+{
+    stretch_blit(buffer, screen, 0, 0, screenwidth, screenheight, presentx, presenty,
+                 screenwidth * presentscale, screenheight * presentscale);
+}
+
+bool desktop_events()
+{
+    bool changed = false;
+    if (switchwanted.exchange(false)) {
+        const DisplayMode from = shown;
+        const DisplayMode to = from == DisplayMode::window ? lastfullscreen : DisplayMode::window;
+        if (open(to)) {
+            saved.display = to;
+            std::string warning;
+            if (savable && !write_settings(settingsdir(), saved, warning))
+                std::fprintf(stderr, "%s\n", warning.c_str());
+        } else if (!open(from)) {
+            std::fprintf(stderr, "Brakmoor cannot go on: the display could not be opened again: %s\n", allegro_error);
+            request_exit(1);
+        }
+        changed = true;
+    }
+    if (paused) {
+        if (dplay)
+            al_pause_duh(dplay);
+        while (paused) {
+            leave_if_requested();
+            rest(10);
+        }
+        if (dplay)
+            al_resume_duh(dplay);
+        changed = true;
+    }
+    return changed;
+}
+
+void rest_until_tick()
+{
+    while (speed_count == 0 && !switchwanted && !paused && !exit_requested())
+        rest(1);
+}

@@ -1,0 +1,41 @@
+// The game on the X desktop: the display it opens (the design's full screen,
+// full screen at the desktop's resolution, or a window), where the canvas goes
+// on it, and what the desktop asks between passes of the screen loop:
+// Alt+Enter, the close button, the focus of a window.
+#pragma once
+
+#include "frame/options.h"
+
+#include <atomic>
+#include <string>
+
+extern int presentx;      // display column of the canvas's left edge
+extern int presenty;      // display row of the canvas's top edge
+extern int presentscale;  // whole factor the canvas is enlarged by on the display
+extern bool lowpower;     // the loop rests until the next tick when nothing changed
+extern std::atomic<bool> paused;  // a chosen window lost the focus: no tick is counted
+
+constexpr int windowroomx = 16;  // desktop columns left for a window's frame
+constexpr int windowroomy = 64;  // desktop rows left for a window's title bar and a panel
+
+// The largest whole factor at which the canvas fits in w x h pixels (at least 1).
+int largestscale(int w, int h);
+
+// Before the library starts: the window's name and class, and its icon, as
+// _NET_WM_ICON's `length` values (width, height, ARGB pixels) and as XPM data.
+void prepare_desktop(const unsigned long* icon, int length, const char** xpm);
+// After the library, keyboard and timer have started: settles the choices
+// (command line over settings file over defaults) and opens the display.
+// Returns an empty string, or the message to stop with and its status in
+// `status` (2 for a choice this desktop cannot give, 1 for no display).
+std::string open_chosen_display(const Choices& commandline, int& status);
+
+// Stretches the canvas onto the display at its place and factor.
+void present();
+// Between two passes of the screen loop: switches the display on Alt+Enter and
+// waits while a window is paused (an exit request ends the wait and the
+// program).  True when the display was changed or uncovered, so the picture
+// must be presented again.
+bool desktop_events();
+// Rests until the timer's next tick or a desktop event.
+void rest_until_tick();

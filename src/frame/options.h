@@ -1,0 +1,36 @@
+// The player's choices of display, window scale and loop, as the command line
+// and the settings file give them, and the command line's own reading.
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum class DisplayMode { fullscreen, desktop, window };
+
+// A choice left empty falls back to the next source: command line, then the
+// settings file, then the defaults (the design's full screen, the busy loop).
+struct Choices {
+    std::optional<DisplayMode> display;
+    std::optional<int> scale;      // the window's whole factor, 1 or more
+    std::optional<bool> lowpower;  // rest between ticks instead of redrawing
+};
+
+struct CommandLine {
+    Choices choices;
+    bool help = false;     // --help: print the usage, exit 0
+    bool version = false;  // --version: print the version, exit 0
+    std::string error;     // what is wrong with the command line; empty when nothing
+};
+
+constexpr int maxscale = 100;  // far beyond any desktop; keeps the factor's arithmetic small
+
+// Reads argv[1..argc-1].  Later options override earlier ones.
+CommandLine parse_command_line(int argc, const char* const* argv);
+// The usage text that --help prints and a refused command line follows with.
+std::string usage();
+// The name of a display choice as the command line and the settings file spell it.
+const char* displayname(DisplayMode d);
+// The display choice named `name`, or none.
+std::optional<DisplayMode> displaynamed(const std::string& name);
+// A whole number from 1 to maxscale, or none for anything else.
+std::optional<int> scalefrom(const std::string& text);

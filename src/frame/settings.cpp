@@ -1,0 +1,167 @@
+// Reading and writing the settings file.  The library reads it, in a config
+// state of its own so its own configuration is untouched; the writing is ours,
+// so that every write error is seen before the rename.
+#include "frame/settings.h"
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const section = "brakmoor";
+
+std::string ignored(const std::string& path, const std::string& why)
+{
+    return "brakmoor: ignored the settings file " + path + ": " + why + "; using the defaults";
+}
+
+std::string cannotsave(const std::string& dir, const std::string& why)
+{
+    return "brakmoor: cannot save the settings in " + dir + ": " + why;
+}
+
+// Every section and entry of the library's current config, checked and read;
+// the first fault, or empty.
+std::string readentries(Choices& c)
+{
+    const char** names = nullptr;
+    const int sections = list_config_sections(&names);
+    for (int i = 0; i < sections; ++i)
+        if (std::strcmp(names[i], section) != 0) {
+            const std::string fault = std::string("unknown section [") + names[i] + "]";
+            free_config_entries(&names);
+            return fault;
+        }
+    free_config_entries(&names);
+    // Entries before any section header belong to the nameless section.
+    for (const char* s : {static_cast<const char*>(nullptr), section}) {
+        const int n = list_config_entries(s, &names);
+        std::string fault;
+        for (int i = 0; i < n && fault.empty(); ++i) {
+            const std::string name = names[i];
+            const std::string value = get_config_string(s, names[i], "");
+            if (!s)
+                fault = "entry '" + name + "' outside the [" + section + "] section";
+            else if (name == "display") {
+                c.display = displaynamed(value);
+                if (!c.display)
+                    fault = "display = '" + value + "' is not fullscreen, desktop or window";
+            } else if (name == "scale") {
+                c.scale = scalefrom(value);
+                if (!c.scale)
+                    fault = "scale = '" + value + "' is not a whole number from 1 to " + std::to_string(maxscale);
+            } else if (name == "low_power") {
+                if (value == "yes" || value == "no")
+                    c.lowpower = value == "yes";
+                else
+                    fault = "low_power = '" + value + "' is not yes or no";
+            } else
+                fault = "unknown entry '" + name + "'";
+        }
+        free_config_entries(&names);
+        if (!fault.empty())
+            return fault;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string settingsdir()
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg == '/')
+        return std::string(xdg) + "/brakmoor";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.config/brakmoor";
+    return {};
+}
+
+std::string settingsfile(const std::string& dir)
+{
+    return dir + "/settings.cfg";
+}
+
+Choices read_settings(const std::string& path, std::string& warning)
+{
+    warning.clear();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? Choices{} : (warning = ignored(path, std::strerror(errno)), Choices{});
+    if (!S_ISREG(st.st_mode)) {
+        warning = ignored(path, S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
+        return {};
+    }
+    // The library reads an unreadable file as an empty one: look first.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        warning = ignored(path, std::strerror(errno));
+        return {};
+    }
+    close(fd);
+    Choices c;
+    push_config_state();
+    set_config_file(path.c_str());
+    const std::string fault = readentries(c);
+    pop_config_state();
+    if (!fault.empty()) {
+        warning = ignored(path, fault);
+        return {};
+    }
+    return c;
+}
+
+bool write_settings(const std::string& dir, const Choices& chosen, std::string& warning)
+{
+    warning.clear();
+    if (dir.empty()) {
+        warning = cannotsave("the config directory", "neither XDG_CONFIG_HOME nor HOME is set");
+        return false;
+    }
+    // The parent (~/.config) may be missing too.
+    const std::size_t slash = dir.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        mkdir(dir.substr(0, slash).c_str(), 0700);
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        warning = cannotsave(dir, std::strerror(errno));
+        return false;
+    }
+    std::string text = std::string("[") + section + "]\n";
+    if (chosen.display)
+        text += std::string("display = ") + displayname(*chosen.display) + "\n";
+    if (chosen.scale)
+        text += "scale = " + std::to_string(*chosen.scale) + "\n";
+    if (chosen.lowpower)
+        text += std::string("low_power = ") + (*chosen.lowpower ? "yes" : "no") + "\n";
+
+    std::string temp = settingsfile(dir) + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        warning = cannotsave(dir, std::strerror(errno));
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const int writeerror = done == text.size() ? 0 : (errno ? errno : EIO);
+    const bool synced = writeerror == 0 && fsync(fd) == 0;
+    const int syncerror = synced ? 0 : errno;
+    const bool closed = close(fd) == 0;
+    const int error = writeerror ? writeerror : syncerror ? syncerror : closed ? 0 : errno;
+    if (error == 0 && std::rename(temp.c_str(), settingsfile(dir).c_str()) == 0)
+        return true;
+    warning = cannotsave(dir, std::strerror(error ? error : errno));
+    unlink(temp.c_str());
+    return false;
+}

@@ -1,0 +1,23 @@
+// The settings file: the player's display, scale and loop choices kept between
+// runs in the XDG config directory.  Read with the library's configuration
+// functions; written only when a choice changes, whole or not at all.
+#pragma once
+
+#include "frame/options.h"
+
+#include <string>
+
+// $XDG_CONFIG_HOME/brakmoor, else $HOME/.config/brakmoor; empty without either.
+std::string settingsdir();
+// The file in `dir`: dir + "/settings.cfg".
+std::string settingsfile(const std::string& dir);
+
+// The choices in the file at `path`; a missing file holds none.  A file that is
+// damaged in any way (not a regular file, unreadable, an unknown entry or value)
+// gives no choices and, in `warning`, one line saying what was ignored.
+Choices read_settings(const std::string& path, std::string& warning);
+
+// Writes `chosen` as the settings file in `dir`, creating the directory, through
+// a temporary file renamed over the old one.  False, with one line in `warning`,
+// when that cannot be done; the old file is then left as it was.
+bool write_settings(const std::string& dir, const Choices& chosen, std::string& warning);
