@@ -75,7 +75,7 @@ enter_game() {
 }
 
 wait_title() {
-  DISPLAY=$1 timeout 15 xdotool search --sync --class allegro >/dev/null 2>&1 ||
+  DISPLAY=$1 timeout 15 xdotool search --sync --class brakmoor >/dev/null 2>&1 ||
     { echo "no game window on $1" >&2; exit 1; }
   sleep 3
 }

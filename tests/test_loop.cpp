@@ -1,6 +1,7 @@
 // The screen loop: owed steps, draws and presents per pass, and how owed
 // ticks carry from one screen to the next.
 #include "frame/canvas.h"
+#include "frame/desktop.h"
 #include "frame/flags.h"
 #include "frame/loop.h"
 #include "headless.h"
@@ -8,6 +9,8 @@
 #include "screens/intro.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -111,6 +114,33 @@ TEST_F(LoopTest, TheTimerCallbackOwesAStepAndAdvancesTheTurnClock)
     increment_speed_counter();
     EXPECT_EQ(speed_count, 3);
     EXPECT_EQ(other_count, 31);
+    paused = true;  // a window without the focus
+    increment_speed_counter();
+    paused = false;
+    EXPECT_EQ(speed_count, 3);
+    EXPECT_EQ(other_count, 31);
+}
+
+TEST_F(LoopTest, InLowPowerOnlyANewStateIsDrawnAndPresented)
+{
+    speed_count = 0;
+    CountingScreen::reset(5, 0);
+    lowpower = true;
+    std::thread timer([] {
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++speed_count;
+        }
+    });
+    loop<CountingScreen>();
+    timer.join();
+    lowpower = false;
+    // The picture on entry, then at most one per step; the busy loop would
+    // have drawn thousands of times in the 100 ms.
+    EXPECT_EQ(CountingScreen::logics, 5);
+    EXPECT_GE(CountingScreen::draws, 2);
+    EXPECT_LE(CountingScreen::draws, 6);
+    EXPECT_EQ(rgb_at(screen, 639, 479), rgb(CountingScreen::draws, 50, 60)) << "the last state is presented";
 }
 
 }  // namespace

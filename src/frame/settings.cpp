@@ -26,15 +26,24 @@ std::string cannotsave(const std::string& dir, const std::string& why)
     return "brakmoor: cannot save the settings in " + dir + ": " + why;
 }
 
+// Text from the file as it may be printed: control bytes become '?'.
+std::string printable(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f')
+            c = '?';
+    return text;
+}
+
 // Every section and entry of the library's current config, checked and read;
 // the first fault, or empty.
 std::string readentries(Choices& c)
 {
     const char** names = nullptr;
     const int sections = list_config_sections(&names);
-    for (int i = 0; i < sections; ++i)
-        if (std::strcmp(names[i], section) != 0) {
-            const std::string fault = std::string("unknown section [") + names[i] + "]";
+    for (int i = 0; i < sections; ++i)  // named as in the file, in brackets
+        if (names[i][0] && names[i] != "[" + std::string(section) + "]") {
+            const std::string fault = "unknown section " + printable(names[i]);
             free_config_entries(&names);
             return fault;
         }
@@ -44,8 +53,8 @@ std::string readentries(Choices& c)
         const int n = list_config_entries(s, &names);
         std::string fault;
         for (int i = 0; i < n && fault.empty(); ++i) {
-            const std::string name = names[i];
-            const std::string value = get_config_string(s, names[i], "");
+            const std::string name = printable(names[i]);
+            const std::string value = printable(get_config_string(s, names[i], ""));
             if (!s)
                 fault = "entry '" + name + "' outside the [" + section + "] section";
             else if (name == "display") {

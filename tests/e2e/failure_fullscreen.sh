@@ -4,10 +4,10 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-# "WIDTHxHEIGHT state" of the game's own window (class allegro).
+# "WIDTHxHEIGHT state" of the game's own window (class brakmoor).
 game_window() {
   local id
-  id=$(xdotool search --class allegro | head -1)
+  id=$(xdotool search --class brakmoor | head -1)
   xwininfo -id "$id" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
                             END { print w "x" h " " s }'
 }

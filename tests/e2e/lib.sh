@@ -8,6 +8,7 @@ E2E_BIN=""
 E2E_DIR=""
 E2E_GAME_PID=""
 E2E_XVFB_PID=""
+E2E_WM_PID=""
 E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 fail() {
@@ -19,12 +20,14 @@ fail() {
 
 e2e_cleanup() {
   [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
+  [ -n "$E2E_WM_PID" ] && kill "$E2E_WM_PID" 2>/dev/null
   [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
   [ -n "$E2E_XVFB_PID" ] && wait "$E2E_XVFB_PID" 2>/dev/null
   [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
 }
 
-# Starts Xvfb on a free display; sets DISPLAY, E2E_DIR, PATH, ALSA_CONFIG_PATH.
+# Starts Xvfb (of size $E2E_SCREEN, default 640x480x24) on a free display;
+# sets DISPLAY, E2E_DIR, PATH, ALSA_CONFIG_PATH.
 e2e_setup() {
   E2E_BIN=$(readlink -f "$1")
   [ -x "$E2E_BIN" ] || { echo "no game binary at $1" >&2; exit 1; }
@@ -34,7 +37,7 @@ e2e_setup() {
   # tests running side by side never share a display.
   unset DISPLAY
   mkfifo "$E2E_DIR/displayfd"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ardelay 30000 \
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-640x480x24}" -nolisten tcp -ardelay 30000 \
     3>"$E2E_DIR/displayfd" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local n=""
@@ -68,15 +71,17 @@ AC
   export HOME="$E2E_DIR"
 }
 
-# Starts the game in the background from directory $1 (default: the repository).
+# Starts the game in the background from directory $1 (default: the
+# repository), with the arguments after it.
 start_game() {
   local dir=${1:-$E2E_ROOT}
-  (cd "$dir" && exec "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+  shift || true
+  (cd "$dir" && exec "$E2E_BIN" "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
   E2E_GAME_PID=$!
 }
 
 wait_window() {
-  timeout 15 xdotool search --sync --class allegro >/dev/null 2>&1 || fail "the game window never appeared"
+  timeout 15 xdotool search --sync --class brakmoor >/dev/null 2>&1 || fail "the game window never appeared"
 }
 
 # Waits up to $1 seconds for the game to exit; prints its exit status.
@@ -92,6 +97,18 @@ wait_exit() {
     sleep 0.1
   done
   echo timeout
+}
+
+# Starts openbox on the display, for the tests of a window's manners.
+start_wm() {
+  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+  E2E_WM_PID=$!
+  local i
+  for i in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
 }
 
 shot() {

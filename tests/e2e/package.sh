@@ -81,7 +81,10 @@ desktop="$root/usr/share/applications/brakmoor.desktop"
 [ -f "$desktop" ] || fail "no menu entry at /usr/share/applications/brakmoor.desktop"
 desktop-file-validate "$desktop" >"$E2E_DIR/validate.log" 2>&1 || fail "desktop-file-validate: $(cat "$E2E_DIR/validate.log")"
 [ ! -s "$E2E_DIR/validate.log" ] || fail "desktop-file-validate: $(cat "$E2E_DIR/validate.log")"
-field() { sed -n "s/^$1=//p" "$desktop"; }
+field() { sed -n "/^\[Desktop Entry\]/,/^\[Desktop Action/s/^$1=//p" "$desktop"; }
+expect_eq "$(field StartupWMClass)" brakmoor "the window class the menu entry matches"
+expect_eq "$(sed -n '/^\[Desktop Action window\]/,$p' "$desktop" | grep -E '^(Name|Exec)=')" \
+  "$(printf 'Name=Play in a window\nExec=brakmoor --window')" "the desktop action"
 for category in Game ArcadeGame; do
   [[ ";$(field Categories)" == *";$category;"* ]] || fail "category $category missing from '$(field Categories)'"
 done
@@ -167,17 +170,17 @@ $E2E_DIR/alone/brakmoor no game data
 EOF
 
 # -- Started as the menu does: the entry's command looked up on the PATH,
-# from another directory, here with arguments that must not reach the game.
+# from another directory, with an option the launcher passes on.
 export PATH="$root/usr/games:$PATH"
 exec_line=$(field Exec)
 expect_eq "$(command -v "${exec_line%% *}")" "$launcher" "what the menu entry's command runs"
-(cd "$E2E_DIR/elsewhere" && exec $exec_line --fullscreen extra >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+(cd "$E2E_DIR/elsewhere" && exec $exec_line --fullscreen >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
 E2E_GAME_PID=$!
 wait_window
 # The launcher hands over its process: the game runs in the data directory.
 expect_eq "$(readlink "/proc/$E2E_GAME_PID/exe")" "$game" "the running program"
 expect_eq "$(readlink "/proc/$E2E_GAME_PID/cwd")" "$data" "the game's working directory"
-expect_eq "$(tr '\0' '\n' <"/proc/$E2E_GAME_PID/cmdline" | wc -l)" 1 "words on the game's command line"
+expect_eq "$(tr '\0' '\n' <"/proc/$E2E_GAME_PID/cmdline" | tail -n +2)" "--fullscreen" "the game's arguments"
 wait_intro
 wait_pixel 0 0 "255,0,0" 6
 is_title || fail "the title screen did not show"

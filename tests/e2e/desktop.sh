@@ -1,0 +1,24 @@
+# Full screen at the desktop's own resolution: at 1920x1080 the canvas is
+# enlarged 9 times to 1440x1080 at 240,0, each canvas pixel a sharp 9x9
+# square, on black.  The title screen must be the recorded one, pixel for pixel.
+E2E_SCREEN=1920x1080x24
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+
+start_game "$E2E_ROOT" --desktop
+wait_window
+sleep 1
+xdotool key x
+sleep 1.5
+shot
+convert "$E2E_DIR/shot.png" -crop 1440x1080+240+0 +repage "$E2E_DIR/picture.png"
+convert "$E2E_ROOT/docs/screen-title.png" -sample 25% -sample 900% "$E2E_DIR/expected.png"
+expect_eq "$(compare -metric AE "$E2E_DIR/picture.png" "$E2E_DIR/expected.png" null: 2>&1)" 0 \
+  "pixels differing from the title screen enlarged 9 times"
+for border in 240x1080+0+0 240x1080+1680+0; do
+  expect_eq "$(convert "$E2E_DIR/shot.png" -crop "$border" +repage -format '%k %[fx:maxima.r]' info:)" "1 0" \
+    "the border $border is all black"
+done
+hold Escape
+expect_eq "$(wait_exit 5)" 0 "exit status"
+e2e_pass

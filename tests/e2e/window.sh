@@ -1,0 +1,94 @@
+# The game in a window under a real window manager (openbox): the size asked
+# for or the largest that fits, the title, class and icon; the close button
+# ends it with status 0 from the title and from a game; a window without the
+# focus stands still and goes on when the focus comes back.
+E2E_SCREEN=1280x1024x24
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+start_wm
+
+game_id() { xdotool search --class brakmoor | head -1; }
+# "WIDTHxHEIGHT state" of the game's window.
+geometry() {
+  xwininfo -id "$(game_id)" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
+                                    END { print w "x" h " " s }'
+}
+# The window's own picture, into $1.
+window_shot() { xwd -id "$(game_id)" -silent | convert xwd:- "$1" 2>/dev/null; }
+# The number of pixels in which two pictures differ.
+differ() { compare -metric AE "$1" "$2" null: 2>&1; }
+# A close request from the window manager; the game must be gone within 0.5 s.
+close_window() {
+  wmctrl -i -c "$(game_id)"
+  sleep 0.5
+  ! kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "still running 0.5 s after the close button"
+}
+# The icon property as one decimal number a line: width, height, ARGB pixels.
+net_icon() {
+  xprop -id "$(game_id)" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/.*= //' | tr -d ' ' | tr ',' '\n'
+}
+# The same numbers for an RGBA picture.
+picture_argb() {
+  identify -format '%w\n%h\n' "$1"
+  convert "$1" -depth 8 txt:- | tail -n +2 |
+    sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+),([0-9]+)\).*/\1 \2 \3 \4/' |
+    awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
+}
+# From the maker's card to a game: a key, Start, the story skipped with Esc held.
+enter_game() {
+  xdotool key x
+  sleep 1
+  hold space
+  sleep 0.5
+  xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape
+  sleep 1
+}
+
+# The size asked for, the game's names and icon; the close button on the title.
+start_game "$E2E_ROOT" --window --scale 2
+wait_window
+sleep 1.5
+expect_eq "$(geometry)" "320x240 IsViewable" "window asked at scale 2"
+expect_eq "$(xprop -id "$(game_id)" WM_NAME)" 'WM_NAME(STRING) = "Brakmoor"' "title"
+expect_eq "$(xprop -id "$(game_id)" WM_CLASS)" 'WM_CLASS(STRING) = "brakmoor", "brakmoor"' "class"
+icon=$(dirname "$E2E_BIN")/icons/hicolor/32x32/apps/brakmoor.png
+[ -f "$icon" ] || fail "no built icon at $icon"
+[ "$(net_icon)" = "$(picture_argb "$icon")" ] || fail "the window's icon is not the player's tile"
+xdotool key x
+sleep 1
+close_window
+expect_eq "$(wait_exit 3)" 0 "closed on the title"
+expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output after a close on the title"
+
+# The largest window that leaves room for the frame: 7x on 1280x1024.
+start_game "$E2E_ROOT" --window
+wait_window
+sleep 1.5
+expect_eq "$(geometry)" "1120x840 IsViewable" "window of the largest scale that fits"
+enter_game
+
+# The focus taken away for 5 s: not a pixel changes; back, the game goes on.
+xlogo -geometry 64x64+0+0 >/dev/null 2>&1 &
+logo=$!
+sleep 1
+wmctrl -a xlogo
+sleep 0.5
+window_shot "$E2E_DIR/away0.png"
+sleep 5
+window_shot "$E2E_DIR/away5.png"
+expect_eq "$(differ "$E2E_DIR/away0.png" "$E2E_DIR/away5.png")" 0 "pixels changed without the focus"
+wmctrl -i -a "$(game_id)"
+changed=0
+for i in $(seq 1 30); do
+  sleep 0.2
+  window_shot "$E2E_DIR/back.png"
+  [ "$(differ "$E2E_DIR/away5.png" "$E2E_DIR/back.png")" != 0 ] && { changed=1; break; }
+done
+expect_eq "$changed" 1 "the game went on with the focus back"
+kill "$logo"
+
+# The close button in a game: status 0, and no game-over screen.
+close_window
+expect_eq "$(wait_exit 3)" 0 "closed in a game"
+expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output after a close in a game"
+e2e_pass

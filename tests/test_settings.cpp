@@ -1,0 +1,188 @@
+// The settings file: its choices read back, its place in the XDG directories,
+// whole-or-nothing writing, and every kind of damage giving one warning line
+// and no choices.
+#include "frame/settings.h"
+#include "headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::string root;  // a fresh directory that an unprivileged user may enter
+    std::string dir;   // the game's config directory inside it
+
+    void SetUp() override
+    {
+        headless_allegro();
+        char name[] = "/tmp/brakmoor-settings.XXXXXX";
+        root = mkdtemp(name);
+        chmod(root.c_str(), 0755);
+        dir = root + "/brakmoor";
+    }
+    void TearDown() override { std::system(("chmod -R u+rwx " + root + " && rm -rf " + root).c_str()); }
+
+    void put(const std::string& text)
+    {
+        mkdir(dir.c_str(), 0755);
+        std::ofstream(settingsfile(dir)) << text;
+    }
+    std::string file() const
+    {
+        std::ifstream in(settingsfile(dir));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.')
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+};
+
+// Runs `f` in a child process that, when the tests run as root, has become an
+// unprivileged user, since root reads and writes past any permission bits.
+// The child's result comes back as its exit status: 0 when `f` held.
+template <typename F>
+bool as_unprivileged(F f)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(2);
+        _exit(f() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SettingsTest, WrittenChoicesReadBackAndLeaveNoTemporaryFile)
+{
+    Choices c;
+    c.display = DisplayMode::window;
+    c.scale = 5;
+    c.lowpower = true;
+    std::string warning;
+    ASSERT_TRUE(write_settings(dir, c, warning)) << warning;
+    EXPECT_EQ(file(), "[brakmoor]\ndisplay = window\nscale = 5\nlow_power = yes\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
+    const Choices back = read_settings(settingsfile(dir), warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(back.display, DisplayMode::window);
+    EXPECT_EQ(back.scale, 5);
+    EXPECT_EQ(back.lowpower, true);
+}
+
+TEST_F(SettingsTest, AFileWrittenByHandKeepsWhatItNamesAndNothingElse)
+{
+    put("# my choices\n[brakmoor]\nlow_power = no\n\ndisplay = desktop\n");
+    std::string warning;
+    const Choices c = read_settings(settingsfile(dir), warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(c.display, DisplayMode::desktop);
+    EXPECT_EQ(c.lowpower, false);
+    EXPECT_FALSE(c.scale);
+    EXPECT_FALSE(read_settings(root + "/none/settings.cfg", warning).display);
+    EXPECT_EQ(warning, "") << "a missing file is no damage";
+}
+
+TEST_F(SettingsTest, TheDirectoryFollowsXdgConfigHomeElseHome)
+{
+    const std::string xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", "/home/ruler", 1);
+    setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(settingsdir(), "/cfg/brakmoor");
+    setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(settingsdir(), "/home/ruler/.config/brakmoor");
+    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
+    EXPECT_EQ(settingsdir(), "/home/ruler/.config/brakmoor");
+    setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+}
+
+TEST_F(SettingsTest, DamageOfAnyKindGivesOneLineAndNoChoices)
+{
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"[brakmoor]\ndisplay = huge\n", "display = 'huge' is not fullscreen, desktop or window"},
+        {"[brakmoor]\ndisplay = window\nscale = 0\n", "scale = '0' is not a whole number from 1 to 100"},
+        {"[brakmoor]\nscale = 4x\n", "scale = '4x' is not a whole number from 1 to 100"},
+        {"[brakmoor]\nlow_power = maybe\n", "low_power = 'maybe' is not yes or no"},
+        {"[brakmoor]\ndisplay = window\nvolume = 11\n", "unknown entry 'volume'"},
+        {"display = window\n", "entry 'display' outside the [brakmoor] section"},
+        {"[graphics]\ndisplay = window\n", "unknown section [graphics]"},
+        {"\x7f" "ELF\x02\x01\x01\xff\xfe garbage\n\x01\x02 = \x03\n", "entry"},
+    };
+    for (const auto& c : cases) {
+        put(c.text);
+        std::string warning;
+        const Choices got = read_settings(settingsfile(dir), warning);
+        EXPECT_FALSE(got.display || got.scale || got.lowpower) << c.text;
+        EXPECT_NE(warning.find(c.why), std::string::npos) << warning;
+        EXPECT_EQ(warning.rfind("brakmoor: ignored the settings file " + settingsfile(dir) + ": ", 0), 0u) << warning;
+        EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+    }
+}
+
+TEST_F(SettingsTest, ADirectoryOrAnUnreadableFileInItsPlaceIsIgnored)
+{
+    mkdir(dir.c_str(), 0755);
+    mkdir(settingsfile(dir).c_str(), 0755);
+    std::string warning;
+    EXPECT_FALSE(read_settings(settingsfile(dir), warning).display);
+    EXPECT_EQ(warning, "brakmoor: ignored the settings file " + settingsfile(dir) + ": it is a directory; using the defaults");
+    Choices c;
+    c.display = DisplayMode::window;
+    EXPECT_FALSE(write_settings(dir, c, warning));
+    EXPECT_NE(warning.find("cannot save the settings in " + dir), std::string::npos);
+
+    rmdir(settingsfile(dir).c_str());
+    put("[brakmoor]\ndisplay = window\n");
+    chmod(settingsfile(dir).c_str(), 0);
+    const std::string path = settingsfile(dir);
+    EXPECT_TRUE(as_unprivileged([&] {
+        std::string w;
+        const Choices got = read_settings(path, w);
+        return !got.display && w == "brakmoor: ignored the settings file " + path + ": Permission denied; using the defaults";
+    }));
+}
+
+TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    put("[brakmoor]\ndisplay = desktop\n");
+    chmod(dir.c_str(), 0555);
+    Choices c;
+    c.display = DisplayMode::window;
+    const std::string d = dir;
+    EXPECT_TRUE(as_unprivileged([&] {
+        std::string w;
+        return !write_settings(d, c, w) && w == "brakmoor: cannot save the settings in " + d + ": Permission denied";
+    }));
+    EXPECT_EQ(file(), "[brakmoor]\ndisplay = desktop\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
+}
+
+}  // namespace
