@@ -6,9 +6,6 @@ e2e_setup "$1"
 start_wm
 settings="$E2E_DIR/.config/brakmoor/settings.cfg"
 
-game_id() { xdotool search --class brakmoor | head -1; }
-state() { xwininfo -id "$(game_id)" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
-                                            END { print w "x" h " " s }'; }
 alt_enter() { xdotool keydown alt key Return keyup alt; sleep 1; }
 # In the window (3x at 640x480): canvas pixel (x, y) of the window's picture.
 window_pixel() {
@@ -35,14 +32,14 @@ wait_pixel 0 0 "255,0,0" 3
 
 # The title: to a window of the largest fitting scale, the menu answering there.
 alt_enter
-expect_eq "$(state)" "480x360 IsViewable" "after Alt+Enter on the title"
+expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter on the title"
 expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = window')" "settings after the switch to a window"
 expect_eq "$(window_pixel 0 0)" "255,0,0" "the title in the window"
 hold Down
 expect_eq "$(window_pixel 90 89)" "255,255,255" "Exit highlighted in the window"
 hold Up
 alt_enter
-expect_eq "$(state)" "480x360 IsUnMapped" "after Alt+Enter back"
+expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back"
 expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = fullscreen')" "settings after the switch back"
 shot; expect_eq "$(title_selected)" 0 "Start still highlighted in full screen"
 
@@ -59,13 +56,13 @@ xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape
 sleep 1
 shot; wait_change "the game before the switch"
 alt_enter
-expect_eq "$(state)" "480x360 IsViewable" "after Alt+Enter in a game"
+expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter in a game"
 xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/w1.png"
 sleep 2
 xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/w2.png"
 [ "$(compare -metric AE "$E2E_DIR/w1.png" "$E2E_DIR/w2.png" null: 2>&1)" != 0 ] || fail "the game stood still in the window"
 alt_enter
-expect_eq "$(state)" "480x360 IsUnMapped" "after Alt+Enter back in the game"
+expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back in the game"
 shot; wait_change "the game after the switch back"
 hold Escape
 sleep 0.5

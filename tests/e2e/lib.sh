@@ -99,6 +99,13 @@ wait_exit() {
   echo timeout
 }
 
+# The game's window, and its "WIDTHxHEIGHT state" (IsViewable, IsUnMapped).
+game_id() { xdotool search --class brakmoor | head -1; }
+window_state() {
+  xwininfo -id "$(game_id)" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
+                                    END { print w "x" h " " s }'
+}
+
 # Starts openbox on the display, for the tests of a window's manners.
 start_wm() {
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &

@@ -44,10 +44,7 @@ window_of() {
   start_game "$E2E_ROOT" "$@"
   wait_window
   sleep 1
-  local id
-  id=$(xdotool search --class brakmoor | head -1)
-  xwininfo -id "$id" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
-                            END { print w "x" h " " s }'
+  window_state
   kill -9 "$E2E_GAME_PID"
   wait "$E2E_GAME_PID" 2>/dev/null
   E2E_GAME_PID=""

@@ -7,12 +7,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 start_wm
 
-game_id() { xdotool search --class brakmoor | head -1; }
-# "WIDTHxHEIGHT state" of the game's window.
-geometry() {
-  xwininfo -id "$(game_id)" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
-                                    END { print w "x" h " " s }'
-}
 # The window's own picture, into $1.
 window_shot() { xwd -id "$(game_id)" -silent | convert xwd:- "$1" 2>/dev/null; }
 # The number of pixels in which two pictures differ.
@@ -48,7 +42,7 @@ enter_game() {
 start_game "$E2E_ROOT" --window --scale 2
 wait_window
 sleep 1.5
-expect_eq "$(geometry)" "320x240 IsViewable" "window asked at scale 2"
+expect_eq "$(window_state)" "320x240 IsViewable" "window asked at scale 2"
 expect_eq "$(xprop -id "$(game_id)" WM_NAME)" 'WM_NAME(STRING) = "Brakmoor"' "title"
 expect_eq "$(xprop -id "$(game_id)" WM_CLASS)" 'WM_CLASS(STRING) = "brakmoor", "brakmoor"' "class"
 icon=$(dirname "$E2E_BIN")/icons/hicolor/32x32/apps/brakmoor.png
@@ -64,7 +58,7 @@ expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output after a close on the ti
 start_game "$E2E_ROOT" --window
 wait_window
 sleep 1.5
-expect_eq "$(geometry)" "1120x840 IsViewable" "window of the largest scale that fits"
+expect_eq "$(window_state)" "1120x840 IsViewable" "window of the largest scale that fits"
 enter_game
 
 # The focus taken away for 5 s: not a pixel changes; back, the game goes on.
