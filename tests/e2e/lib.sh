@@ -111,11 +111,11 @@ start_wm() {
   openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
   E2E_WM_PID=$!
   local i
-  for i in $(seq 1 50); do
+  for i in $(seq 1 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
-  fail "openbox did not start"
+  fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
 }
 
 shot() {

@@ -48,6 +48,12 @@ window_of() {
   kill -9 "$E2E_GAME_PID"
   wait "$E2E_GAME_PID" 2>/dev/null
   E2E_GAME_PID=""
+  # The next search must not meet this game's windows while they are destroyed.
+  local i
+  for i in $(seq 1 50); do
+    [ -z "$(xdotool search --class brakmoor 2>/dev/null)" ] && break
+    sleep 0.1
+  done
 }
 
 printf '[brakmoor]\ndisplay = window\nscale = 2\n' >"$settings"
