@@ -23,3 +23,8 @@ add_test(NAME golden.refusals
                  $<TARGET_FILE:brakmoor-bot>
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(golden.refusals PROPERTIES TIMEOUT 120 LABELS golden)
+
+# The turn clock lowered past its limit replays every recorded game the same.
+add_test(NAME golden.turnclock
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden/turnclock.sh $<TARGET_FILE:brakmoor-replay>)
+set_tests_properties(golden.turnclock PROPERTIES TIMEOUT 300 LABELS golden)

@@ -5,6 +5,7 @@
 #include "frame/flags.h"
 #include "frame/loop.h"
 #include "headless.h"
+#include "screens/game.h"
 #include "screens/gameover.h"
 #include "screens/intro.h"
 
@@ -141,6 +142,28 @@ TEST_F(LoopTest, InLowPowerOnlyANewStateIsDrawnAndPresented)
     EXPECT_GE(CountingScreen::draws, 2);
     EXPECT_LE(CountingScreen::draws, 6);
     EXPECT_EQ(rgb_at(screen, 639, 479), rgb(CountingScreen::draws, 50, 60)) << "the last state is presented";
+}
+
+// Left on the title screen for over a year the clock reaches its limit; past
+// it, every value a game could start from still runs a turn at once and
+// sweeps as the unlowered count would (both periods divide 35).
+TEST_F(LoopTest, TheTurnClockIsLoweredPastItsLimitWithoutChangingAnySweepOrTurn)
+{
+    static_assert(turnclockmax == 1'050'000'030, "tests/golden/turnclock.sh replays from this value");
+    long long unlowered = turnclockmax - 40;
+    other_count = turnclockmax - 40;
+    for (int tick = 0; tick < 120; ++tick) {
+        increment_speed_counter();
+        ++unlowered;
+        const int clock = other_count;
+        ASSERT_GT(clock, turnticks) << "tick " << tick;
+        ASSERT_LE(clock, turnclockmax) << "tick " << tick;
+        ASSERT_EQ((unlowered - clock) % 35, 0) << "tick " << tick;
+        if (unlowered == turnclockmax + 1) {
+            EXPECT_EQ(clock, turnperiod);
+        }
+    }
+    speed_count = 0;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "frame/flags.h"
 
 #include "frame/desktop.h"
+#include "screens/game.h"
+
+static_assert(turnclockmax - turnclockfold == turnticks, "a lowered clock is still above a turn");
 
 std::atomic<int> speed_count{0};
 std::atomic<int> other_count{0};
@@ -20,5 +23,13 @@ void increment_speed_counter()
     if (paused)
         return;  // a window without the focus: the game stands still
     ++speed_count;
-    ++other_count;
+    advance_turn_clock();
+}
+
+void advance_turn_clock()
+{
+    int ticks = ++other_count;
+    // Fails, leaving the reset, if the game thread stored 0 in between.
+    if (ticks > turnclockmax)
+        other_count.compare_exchange_strong(ticks, ticks - turnclockfold);
 }

@@ -16,5 +16,14 @@ extern bool deathbymurder;            // ... by a swordsman's blow on the player
 extern bool escpressed;               // Esc was down at the previous logic step
 extern bool pressed[4];               // Up, Down, Left, Right down at the previous game step
 
+// Far above a turn the turn clock is lowered by `turnclockfold`, a multiple of
+// both sweep periods (7 and 5), so that it never wraps: lowered, it is still
+// above a turn's 30 ticks, and every game step sees the same sweep and turn.
+constexpr int turnclockfold = 35 * 30'000'000;      // about 405 days of ticks
+constexpr int turnclockmax = turnclockfold + 30;    // the highest the clock holds
+
 // The timer callback, 30 times a second on the library's timer thread.
 void increment_speed_counter();
+// One tick of the turn clock (the timer's, or a replayed step's); a reset to
+// 0 by the game thread at the same moment is kept.
+void advance_turn_clock();

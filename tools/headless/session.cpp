@@ -84,7 +84,7 @@ void start_game(unsigned int seed, int other_count0)
 
 bool step_game(const Keys& keys)
 {
-    ++other_count;
+    advance_turn_clock();
     key[KEY_UP] = keys.up;
     key[KEY_DOWN] = keys.down;
     key[KEY_LEFT] = keys.left;
