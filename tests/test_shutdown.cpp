@@ -6,6 +6,7 @@
 #include "headless.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -77,6 +78,17 @@ TEST(ShutdownDeathTest, SignalsFromElsewhereEndTheProcessByTheSameSignal)
 TEST(ShutdownDeathTest, SigtermFromTheProcessItselfIsTheQuitKeysAndEndsWithStatusZero)
 {
     EXPECT_EXIT(run_screen([] { kill(getpid(), SIGTERM); }), ::testing::ExitedWithCode(0), onepass);
+}
+
+TEST(ShutdownDeathTest, AClosedStandardStreamIsReopenedBeforeAnythingCanTakeItsPlace)
+{
+    auto closed_stdout = [] {
+        close(STDOUT_FILENO);
+        keep_standard_streams();
+        const int next = open("/dev/null", O_RDONLY);
+        std::_Exit(fcntl(STDOUT_FILENO, F_GETFD) != -1 && next > STDERR_FILENO ? 3 : 4);
+    };
+    EXPECT_EXIT(closed_stdout(), ::testing::ExitedWithCode(3), "");
 }
 
 TEST(ShutdownDeathTest, ABrokenPipeOnlyFailsTheWrite)

@@ -7,10 +7,12 @@
 #include <X11/Xlib.h>
 #include <allegro.h>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
 
@@ -63,6 +65,13 @@ int on_x_error(Display*, XErrorEvent* e)
 void request_exit(int status) { ask(status + 1); }
 
 bool exit_requested() { return request.load() != 0; }
+
+void keep_standard_streams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+            open("/dev/null", O_RDWR);  // takes the lowest free descriptor: fd
+}
 
 void install_exit_handlers()
 {

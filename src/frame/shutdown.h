@@ -8,6 +8,10 @@
 void request_exit(int status);
 // True once an exit has been requested.
 bool exit_requested();
+// Opens /dev/null on any of standard input, output and error that is closed,
+// before anything else opens a file: otherwise the display's connection could
+// take the place of standard output and receive "BORKED".
+void keep_standard_streams();
 // Replaces the library's signal handlers (call after allegro_init): SIGTERM,
 // SIGINT and SIGHUP request an exit, which ends the process by that signal
 // (the quit keys' SIGTERM asks for status 0); SIGPIPE is ignored, so a lost

@@ -1,0 +1,165 @@
+# Ending the game from outside, as a desktop or a user does: SIGTERM, SIGINT
+# and SIGHUP on the intro, title, story and game screens, the library's quit
+# keys (Ctrl+Alt+End), the X server killed, the window force-quit, and a
+# closed or broken standard output.  Every case must end the game within a
+# second of the act, with its conventional status (never a core), no process
+# left in its session, one line on standard error only for a lost display and
+# no "GAMEOVER".  Each case runs on its own display, EXIT_RUNS times
+# (default 1), EXIT_JOBS at once (default 3); the summary gives the runs and
+# the slowest exit of each case.
+source "$(dirname "$0")/lib.sh"
+
+lost="Brakmoor: the connection to the X display was lost"
+# name  screen  act  status  standard error (- for none)
+cases=(
+  "sigterm-intro    intro  TERM    143 -"
+  "sigterm-title    title  TERM    143 -"
+  "sigterm-story    story  TERM    143 -"
+  "sigterm-game     game   TERM    143 -"
+  "sigint-intro     intro  INT     130 -"
+  "sigint-title     title  INT     130 -"
+  "sigint-story     story  INT     130 -"
+  "sigint-game      game   INT     130 -"
+  "sighup-intro     intro  HUP     129 -"
+  "sighup-title     title  HUP     129 -"
+  "sighup-story     story  HUP     129 -"
+  "sighup-game      game   HUP     129 -"
+  "quitkeys-title   title  keys    0   -"
+  "quitkeys-game    game   keys    0   -"
+  "xserver-title    title  xterm   1   lost"
+  "xserver-game     game   xterm   1   lost"
+  "xserver9-game    game   xkill9  1   lost"
+  "windowkill-title title  wkill   1   lost"
+  "windowkill-game  game   wkill   1   lost"
+  "stdout-closed    title  esc     0   -"
+  "stdout-pipe      title  esc     0   -"
+)
+
+is_game() {
+  [ "$(canvas_pixel 0 0)" = "0,0,0" ] && [ "$(canvas_pixel 100 110)" != "0,0,0" ]
+}
+
+# Waits up to $2 seconds for screen test $1 to hold.
+wait_screen() {
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -le $deadline ]; do
+    shot
+    "$1" && return 0
+    sleep 0.1
+  done
+  fail "waited for $1"
+}
+
+# Walks the running game to screen $1.
+go_to() {
+  wait_window
+  wait_intro
+  [ "$1" = intro ] && return
+  xdotool key x
+  wait_screen is_title 3
+  [ "$1" = title ] && return
+  hold space
+  wait_screen is_story 3
+  [ "$1" = story ] && return
+  local page
+  for page in 0 1 2 3 4 5 6; do
+    sleep 0.25
+    xdotool key n
+  done
+  wait_screen is_game 5
+}
+is_story() { [ "$(story_page)" = 0 ]; }
+
+act() {
+  case $1 in
+    keys) xdotool keydown ctrl keydown alt keydown End sleep 0.15 keyup End keyup alt keyup ctrl ;;
+    xterm) kill -TERM "$E2E_XVFB_PID" ;;
+    xkill9) kill -KILL "$E2E_XVFB_PID" ;;
+    wkill) xdotool search --class allegro windowkill ;;
+    esc) hold Escape ;;
+    *) kill -s "$1" "$E2E_GAME_PID" ;;
+  esac
+}
+
+# One run of one case; prints "exit ms" on success.
+run_case() {
+  local name=$1 screen=$2 how=$3 status=$4 err=$5
+  e2e_setup "$E2E_BIN_ARG"
+  local dir=$E2E_ROOT
+  # The sheet's "BORKED" is the write that used to kill the game.
+  case $name in stdout-*) dir=$E2E_DIR/empty; mkdir -p "$dir" ;; esac
+  case $name in
+    stdout-closed) (cd "$dir" && exec setsid "$E2E_BIN" >&- 2>"$E2E_DIR/stderr") & ;;
+    stdout-pipe)
+      mkfifo "$E2E_DIR/out"
+      (exec 3<"$E2E_DIR/out"; exec 3<&-) &
+      (cd "$dir" && exec setsid "$E2E_BIN" >"$E2E_DIR/out" 2>"$E2E_DIR/stderr") & ;;
+    *) (cd "$dir" && exec setsid "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") & ;;
+  esac
+  E2E_GAME_PID=$!
+  local pid=$E2E_GAME_PID
+  go_to "$screen"
+  [ "$how" = esc ] && sleep 0.5
+  local t0 t1
+  t0=$(date +%s%N)
+  act "$how"
+  while kill -0 "$pid" 2>/dev/null && [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 5000 ]; do
+    sleep 0.01
+  done
+  t1=$(date +%s%N)
+  kill -0 "$pid" 2>/dev/null && fail "$name: the game still runs 5 s after the act"
+  wait "$pid"
+  local got=$?
+  E2E_GAME_PID=""
+  local ms=$(((t1 - t0) / 1000000))
+  expect_eq "$got" "$status" "$name: exit status"
+  [ "$ms" -le 1000 ] || fail "$name: the game took $ms ms to end"
+  [ -z "$(pgrep -s "$pid")" ] || fail "$name: processes left in the game's session: $(pgrep -s "$pid" | tr '\n' ' ')"
+  local want=""
+  [ "$err" = lost ] && want=$lost
+  expect_eq "$(cat "$E2E_DIR/stderr")" "$want" "$name: standard error"
+  [ -e "$E2E_DIR/stdout" ] && expect_eq "$(cat "$E2E_DIR/stdout")" "" "$name: standard output"
+  echo "$ms"
+}
+
+E2E_BIN_ARG=$1
+# One run of the case named by CASE_NAME: the driver below starts these.
+if [ -n "${CASE_NAME:-}" ]; then
+  for c in "${cases[@]}"; do
+    set -- $c
+    [ "$1" = "$CASE_NAME" ] && { run_case "$@"; exit 0; }
+  done
+  fail "no case $CASE_NAME"
+fi
+
+runs=${EXIT_RUNS:-1}
+results=$(mktemp -d /tmp/brakmoor-exit.XXXXXX)
+trap 'rm -rf "$results"' EXIT
+for c in "${cases[@]}"; do
+  set -- $c
+  for r in $(seq 1 "$runs"); do
+    while [ "$(jobs -rp | wc -l)" -ge "${EXIT_JOBS:-3}" ]; do wait -n; done
+    (CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" >"$results/$1.$r.out" 2>"$results/$1.$r.err"
+     echo $? >"$results/$1.$r.rc") &
+  done
+done
+wait
+failed=0
+printf '%-18s %5s %6s %8s\n' case runs passed "max ms"
+for c in "${cases[@]}"; do
+  set -- $c
+  pass=0 max=0
+  for r in $(seq 1 "$runs"); do
+    if [ "$(cat "$results/$1.$r.rc")" = 0 ]; then
+      pass=$((pass + 1))
+      ms=$(grep -E '^[0-9]+$' "$results/$1.$r.out" | tail -1)
+      [ "$ms" -gt "$max" ] && max=$ms
+    else
+      failed=1
+      grep -m2 FAIL "$results/$1.$r.err" | sed 's/^/  /'
+    fi
+  done
+  printf '%-18s %5d %6d %8d\n' "$1" "$runs" "$pass" "$max"
+done
+[ "$failed" = 0 ] || { echo "FAIL: some runs did not end as they should" >&2; exit 1; }
+echo "PASS: $(basename "$0" .sh)"
