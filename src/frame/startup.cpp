@@ -11,6 +11,8 @@
 
 #include <allegro.h>
 #include <cstdio>
+#include <cstdlib>
+#include <xalleg.h>
 
 // The window icon, made by the build from the player's tile: `windowicon`
 // and `windowiconxpm`.
@@ -26,14 +28,40 @@ std::string failed(const std::string& what)
     return text;
 }
 
+// allegro_init says nothing when its configuration names a system driver the
+// library lacks, or when no X server answers.
+std::string no_library()
+{
+    const int wanted = get_config_id("system", "system", SYSTEM_AUTODETECT);
+    bool known = wanted == SYSTEM_AUTODETECT;
+    for (const _DRIVER_INFO* d = _system_driver_list; d->driver && !known; ++d)
+        known = d->id == wanted;
+    if (!known)
+        return failed("the Allegro library has no system driver \"" +
+                      std::string(get_config_string("system", "system", "")) +
+                      "\", which its configuration file (allegro.cfg beside the game, or ~/.allegrorc) asks for");
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return failed("the Allegro library did not start: DISPLAY is not set (is an X server running?)");
+    return failed("the Allegro library did not start: no X server answers on DISPLAY " + std::string(display));
+}
+
+// The library shows 32-bit colour on a 15-bit (5-5-5) X display through its
+// 16-bit (5-6-5) conversion: every colour comes out wrong.
+bool fifteen_bit_display()
+{
+    return _xwin.visual && _xwin.visual->red_mask == 0x7c00;
+}
+
 }  // namespace
 
 std::string init(const Choices& chosen, int& status)
 {
+    keep_standard_streams();
     status = 1;
     prepare_desktop(windowicon, static_cast<int>(sizeof windowicon / sizeof windowicon[0]), windowiconxpm);
     if (allegro_init() != 0)
-        return failed("the Allegro library did not start (is DISPLAY set to a running X server?)");
+        return no_library();
     install_exit_handlers();
     init_sound();
     set_color_depth(32);
@@ -50,6 +78,9 @@ std::string init(const Choices& chosen, int& status)
     if (!refused.empty())
         return failed(refused);
     status = 1;
+    if (fifteen_bit_display())
+        return failed("the X display has 15-bit colour, which the Allegro library shows in wrong colours "
+                      "(start the X server with 16- or 24-bit colour)");
     buffer = create_bitmap(screenwidth, screenheight);
     if (!buffer)
         return failed("cannot create the 160x120 canvas");
