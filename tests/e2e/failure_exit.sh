@@ -75,7 +75,7 @@ act() {
     keys) xdotool keydown ctrl keydown alt keydown End sleep 0.15 keyup End keyup alt keyup ctrl ;;
     xterm) kill -TERM "$E2E_XVFB_PID" ;;
     xkill9) kill -KILL "$E2E_XVFB_PID" ;;
-    wkill) xdotool search --class allegro windowkill ;;
+    wkill) xdotool windowkill "$(game_id)" ;;
     esc) hold Escape ;;
     *) kill -s "$1" "$E2E_GAME_PID" ;;
   esac
