@@ -51,6 +51,7 @@ no-games|{"game": []}|needs a "games" list
 games-not-list|{"games": {"seed": 1}}|needs a "games" list
 unknown-script-field|{"games": [], "seeds": []}|the script has an unknown field "seeds"
 game-not-object|{"games": [7]}|game 0: a game must be an object, not 7
+repeated-field|{"games": [{"seed": 1, "seed": 2, "other_count0": 0, "steps": []}]}|the script repeats the field "seed" in one object
 unknown-game-field|{"games": [{"seed": 1, "sede": 2, "other_count0": 0, "steps": []}]}|game 0: unknown field "sede"
 unknown-letter|{"games": [{"seed": 1, "other_count0": 0, "steps": ["", "U", "UX"]}]}|game 0, step 2: unknown key letter 'X'
 lower-case-letter|{"games": [{"seed": 1, "other_count0": 0, "steps": ["u"]}]}|unknown key letter 'u'

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -130,16 +131,24 @@ nlohmann::ordered_json game_state(int game, int step)
 
 nlohmann::json parse_json(const std::string& text)
 {
-    const auto bounded = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    std::vector<std::set<std::string>> keys;  // of each object being read
+    const auto checked = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
         if (depth >= maxnesting)
-            throw std::invalid_argument("nested deeper than " + std::to_string(maxnesting) +
+            throw std::invalid_argument("is nested deeper than " + std::to_string(maxnesting) +
                                         " levels of lists and objects");
+        if (event == Event::object_start)
+            keys.emplace_back();
+        else if (event == Event::object_end)
+            keys.pop_back();
+        else if (event == Event::key && !keys.back().insert(parsed.get<std::string>()).second)
+            throw std::invalid_argument("repeats the field " + parsed.dump() + " in one object");
         return true;
     };
     try {
-        return nlohmann::json::parse(text, bounded);
+        return nlohmann::json::parse(text, checked);
     } catch (const nlohmann::json::parse_error& e) {
-        throw std::invalid_argument(std::string("not JSON: ") + e.what());
+        throw std::invalid_argument(std::string("is not JSON: ") + e.what());
     }
 }
 
@@ -205,7 +214,7 @@ std::vector<ScriptGame> parse_script(const std::string& text)
     try {
         doc = parse_json(text);
     } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(std::string("the script is ") + e.what());
+        throw std::invalid_argument(std::string("the script ") + e.what());
     }
     if (!doc.is_object() || !doc.contains("games") || !doc["games"].is_array())
         throw std::invalid_argument("the script needs a \"games\" list");

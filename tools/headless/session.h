@@ -37,8 +37,9 @@ bool step_game(const Keys& keys);
 // The whole game state as one trace object.
 nlohmann::ordered_json game_state(int game, int step);
 
-// Parses `text` as one JSON value nested at most maxnesting deep; throws
-// std::invalid_argument "not JSON: ..." or "nested deeper than ...".
+// Parses `text` as one JSON value nested at most maxnesting deep, with no
+// field twice in an object; throws std::invalid_argument saying what the
+// text does wrong ("is not JSON: ...", "is nested deeper than ...").
 nlohmann::json parse_json(const std::string& text);
 
 struct ScriptGame {

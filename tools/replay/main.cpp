@@ -111,7 +111,7 @@ bool compare(RecordedTrace& trace, const nlohmann::ordered_json& state)
         else if (want != got)
             difference = first_difference(want, got);
     } catch (const std::invalid_argument& e) {
-        difference = std::string("the recorded line is ") + e.what();
+        difference = std::string("the recorded line ") + e.what();
     }
     if (difference.empty())
         return true;
