@@ -10,10 +10,12 @@
 
 #include <dumb.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -96,6 +98,26 @@ TEST(DataFileReader, ReadsRegularFilesWholeAndRefusesEverythingElsePromptly)
     ASSERT_TRUE(status);
     EXPECT_GT(status->size(), 100u);
 }
+
+// Under AddressSanitizer the address space cannot be limited: its shadow takes terabytes.
+#ifndef __SANITIZE_ADDRESS__
+TEST(DataFileReader, NoRoomForTheFileIsARefusalNotACrash)
+{
+    constexpr std::size_t size = 64 << 20;
+    const std::string path = sparse_file("reader-no-room", size);
+    ASSERT_FALSE(path.empty());
+    // The address space in use now, and less room beside it than the file needs.
+    const auto read_short_of_room = [&] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + size / 4;
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        std::_Exit(read_datafile(path.c_str(), size) ? 1 : 0);
+    };
+    EXPECT_EXIT(read_short_of_room(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 std::string garbage(std::size_t n)
 {

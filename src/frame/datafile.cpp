@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,8 +57,12 @@ std::optional<Bytes> read_datafile(const char* path, std::size_t limit)
     if (fd < 0)
         return std::nullopt;
     std::optional<Bytes> bytes;
-    if (fstat(fd, &st) == 0 && regular_within(st, limit))
-        bytes = read_all(fd, static_cast<std::size_t>(st.st_size), limit);
+    try {
+        if (fstat(fd, &st) == 0 && regular_within(st, limit))
+            bytes = read_all(fd, static_cast<std::size_t>(st.st_size), limit);
+    } catch (const std::bad_alloc&) {
+        // no room for the file: refused like any other that cannot be read
+    }
     close(fd);
     return bytes;
 }
