@@ -3,7 +3,7 @@
 # machine is not slowed down.  Usage: tools/deps.sh build|test
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config liballegro4-dev libx11-dev libdumb1-dev libaldmb1-dev libboost-dev libpng-dev
+build_pkgs=(cmake g++ make pkg-config liballegro4-dev libx11-dev libasound2-dev libdumb1-dev libaldmb1-dev libboost-dev libpng-dev
             nlohmann-json3-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
            xvfb xauth x11-utils x11-apps xdotool imagemagick sox openmpt123 faketime

@@ -8,6 +8,7 @@
 #include "frame/flags.h"
 #include "frame/music.h"
 #include "frame/shutdown.h"
+#include "frame/sounddevice.h"
 
 #include <allegro.h>
 #include <aldumb.h>
@@ -26,6 +27,7 @@ void loop()
     bool presented = false;  // the picture of the current state is on the display
     while (!T::quitcondition()) {
         leave_if_requested();
+        check_sound_device();
         al_poll_duh(dplay);
         if (desktop_events())
             presented = false;

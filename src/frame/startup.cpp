@@ -8,6 +8,7 @@
 #include "frame/flags.h"
 #include "frame/music.h"
 #include "frame/shutdown.h"
+#include "frame/sounddevice.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -64,6 +65,7 @@ std::string init(const Choices& chosen, int& status)
         return no_library();
     install_exit_handlers();
     init_sound();
+    watch_sound_device();
     set_color_depth(32);
     install_keyboard();
     install_mouse();
