@@ -27,8 +27,8 @@ measure() {
 }
 
 printf 'display loop screen game_cpu_%% xvfb_cpu_%% presents_per_s key_to_picture_ms(median,min,max) kills\n'
-for display in fullscreen window; do
-  for loop in no-low-power low-power; do
+for display in ${BENCH_DISPLAYS:-fullscreen window}; do
+  for loop in ${BENCH_LOOPS:-no-low-power low-power}; do
     d=$(start_xvfb)
     xvfb=$(tail -1 "$BENCH_DIR/xvfb.pids")
     log=$BENCH_DIR/$display-$loop.log

@@ -17,7 +17,10 @@
 #include <allegro/platform/aintunix.h>
 #include <X11/Xatom.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 // The library's icon for the window manager's hints: defined by the library,
 // missing from its headers.
@@ -34,6 +37,8 @@ namespace {
 constexpr int designwidth = 640;   // the design's full-screen mode
 constexpr int designheight = 480;
 constexpr int designscale = 4;
+constexpr int tickmicroseconds = 1000000 / 30;  // the timer's period
+constexpr int tickmarginmicroseconds = 3000;    // woken this early for the timer thread's jitter
 
 const unsigned long* neticon = nullptr;  // the window icon given to prepare_desktop
 int neticonlength = 0;
@@ -41,11 +46,23 @@ std::atomic<bool> switchwanted{false};  // Alt+Enter was pressed
 std::atomic<bool> inwindow{false};      // the display is a window the player chose
 
 DisplayMode shown = DisplayMode::fullscreen;       // what the display is now
+std::optional<bool> lowpowerchosen;        // the loop the player chose, if any
 DisplayMode lastfullscreen = DisplayMode::fullscreen;  // where Alt+Enter goes from a window
 int windowfactor = 1;
 int desktopwidth = 0, desktopheight = 0;   // read once, before any mode change
 Choices saved;                             // the settings file's choices
 bool savable = true;                       // the file may be rewritten: it was not damaged
+BITMAP* lastpresented = nullptr;           // the low-power loop's copy of the canvas on the display
+bool stale = true;                         // the display no longer shows `lastpresented`
+
+bool same_pixels(BITMAP* a, BITMAP* b)
+{
+    const std::size_t rowbytes = static_cast<std::size_t>(a->w) * ((bitmap_color_depth(a) + 7) / 8);
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(a->line[y], b->line[y], rowbytes) != 0)
+            return false;
+    return true;
+}
 
 int altenter(int k)
 {
@@ -121,6 +138,10 @@ bool open(DisplayMode d)
     if (d != DisplayMode::window)
         lastfullscreen = d;
     inwindow = d == DisplayMode::window;
+    // Unless the player chose a loop, a window rests between ticks (it saves
+    // nearly all of a core and loses no time between a key and its picture);
+    // full screen keeps the loop that never rests.
+    lowpower = lowpowerchosen.value_or(inwindow);
     paused = false;
     dress_window();
     return true;
@@ -169,7 +190,7 @@ std::string open_chosen_display(const Choices& commandline, int& status)
     windowfactor = commandline.scale ? *commandline.scale
                    : saved.scale     ? std::min(*saved.scale, fits)
                                      : roomy;
-    lowpower = commandline.lowpower ? *commandline.lowpower : saved.lowpower.value_or(false);
+    lowpowerchosen = commandline.lowpower ? commandline.lowpower : saved.lowpower;
     const DisplayMode d = commandline.display ? *commandline.display : saved.display.value_or(DisplayMode::fullscreen);
     // A desktop that refuses its own resolution full screen gets a window.
     if (open(d) || (d == DisplayMode::desktop && open(DisplayMode::window)))
@@ -186,6 +207,18 @@ void present()
 {
     stretch_blit(buffer, screen, 0, 0, screenwidth, screenheight, presentx, presenty,
                  screenwidth * presentscale, screenheight * presentscale);
+}
+
+void present_if_changed()
+{
+    if (!lastpresented)
+        lastpresented = create_bitmap(screenwidth, screenheight);
+    if (!stale && lastpresented && same_pixels(buffer, lastpresented))
+        return;
+    present();
+    if (lastpresented)
+        blit(buffer, lastpresented, 0, 0, 0, 0, screenwidth, screenheight);
+    stale = false;
 }
 
 bool desktop_events()
@@ -216,11 +249,21 @@ bool desktop_events()
             al_resume_duh(dplay);
         changed = true;
     }
+    stale = stale || changed;
     return changed;
 }
 
 void rest_until_tick()
 {
-    while (speed_count == 0 && !switchwanted && !paused && !exit_requested())
-        rest(1);
+    using clock = std::chrono::steady_clock;
+    // The timer ticks evenly: one long sleep to just before the next tick,
+    // then short ones until it comes, so the CPU wakes a few times per tick.
+    static clock::time_point lasttick;  // when a rest last ended by a tick
+    const clock::time_point due = lasttick + std::chrono::microseconds(tickmicroseconds - tickmarginmicroseconds);
+    while (speed_count == 0 && !switchwanted && !paused && !exit_requested()) {
+        const clock::time_point now = clock::now();
+        std::this_thread::sleep_for(now < due ? due - now : clock::duration(std::chrono::milliseconds(1)));
+    }
+    if (speed_count > 0)
+        lasttick = clock::now();
 }

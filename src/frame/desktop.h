@@ -12,7 +12,8 @@
 extern int presentx;      // display column of the canvas's left edge
 extern int presenty;      // display row of the canvas's top edge
 extern int presentscale;  // whole factor the canvas is enlarged by on the display
-extern bool lowpower;     // the loop rests until the next tick when nothing changed
+extern bool lowpower;     // the loop rests until the next tick when nothing changed:
+                          // the player's choice, else in a window only
 extern std::atomic<bool> paused;  // a chosen window lost the focus: no tick is counted
 
 constexpr int windowroomx = 16;  // desktop columns left for a window's frame
@@ -32,6 +33,9 @@ std::string open_chosen_display(const Choices& commandline, int& status);
 
 // Stretches the canvas onto the display at its place and factor.
 void present();
+// The same in the low-power loop, but only when the canvas differs from the
+// one last presented or the display was changed or uncovered since.
+void present_if_changed();
 // Between two passes of the screen loop: switches the display on Alt+Enter and
 // waits while a window is paused (an exit request ends the wait and the
 // program).  True when the display was changed or uncovered, so the picture

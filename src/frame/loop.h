@@ -18,7 +18,8 @@
 // screen is drawn and presented once more.  An exit request ends the program
 // before the screen starts and between two passes.  In low power, a pass with
 // no step owed and the current picture already presented rests until the
-// next tick.
+// next tick, and a canvas drawn the same as the one on the display is not
+// presented again.
 template <typename T>
 void loop()
 {
@@ -42,7 +43,10 @@ void loop()
             continue;
         }
         T::draw();
-        present();
+        if (lowpower)
+            present_if_changed();
+        else
+            present();
         presented = true;
     }
 }
