@@ -9,6 +9,9 @@ E2E_DIR=""
 E2E_GAME_PID=""
 E2E_XVFB_PID=""
 E2E_WM_PID=""
+E2E_T_BEFORE=0  # now_us times: the game's start or the last look that found no window,
+E2E_T_INTRO=0   # the first sight of the intro card,
+E2E_T_STORY=0   # and of the story's first page
 E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 fail() {
@@ -33,22 +36,27 @@ e2e_setup() {
   [ -x "$E2E_BIN" ] || { echo "no game binary at $1" >&2; exit 1; }
   E2E_DIR=$(mktemp -d /tmp/brakmoor-e2e.XXXXXX)
   trap e2e_cleanup EXIT
-  # Xvfb picks a free display itself and writes its number to the fifo, so
-  # tests running side by side never share a display.
+  # A display of its own: a number no socket names yet, and then both the
+  # server's sockets (the abstract and the file one) must be its own.  Lock
+  # files are not enough: they can vanish while their server runs on, and a
+  # client that reached another server would test that one.  Without
+  # -noreset the server resets whenever its last client leaves (a game that
+  # ended, a screenshot taken) and drops whoever connects meanwhile.
   unset DISPLAY
-  mkfifo "$E2E_DIR/displayfd"
-  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-640x480x24}" -nolisten tcp -ardelay 30000 \
-    3>"$E2E_DIR/displayfd" >"$E2E_DIR/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  local n=""
-  read -r -t 20 n <"$E2E_DIR/displayfd" || true
-  [ -n "$n" ] && export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
+  local n try
+  for try in $(seq 1 20); do
+    n=$((RANDOM % 900 + 100))
+    grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix && continue
+    Xvfb ":$n" -screen 0 "${E2E_SCREEN:-640x480x24}" -nolisten tcp -noreset -ardelay 30000 >"$E2E_DIR/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    export DISPLAY=":$n"
+    wait_display "$n" && break
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+    unset DISPLAY
   done
-  [ -n "${DISPLAY:-}" ] && [ -n "$E2E_XVFB_PID" ] || fail "could not start Xvfb"
+  [ -n "$E2E_XVFB_PID" ] || fail "could not start Xvfb: $(tail -3 "$E2E_DIR/xvfb.log")"
 
   # Allegro shows messages through xmessage, which would wait for a click.
   mkdir -p "$E2E_DIR/bin"
@@ -71,33 +79,62 @@ AC
   export HOME="$E2E_DIR"
 }
 
+# Waits up to 30 s until the Xvfb just started answers on display $1 with
+# sockets that are all its own; fails at once when it has given up.
+wait_display() {
+  local t0
+  t0=$(now_us)
+  while kill -0 "$E2E_XVFB_PID" 2>/dev/null; do
+    owns_display "$1" && xdpyinfo >/dev/null 2>&1 && return 0
+    within 30 "$t0" || return 1
+    sleep 0.05
+  done
+  return 1
+}
+owns_display() {
+  local mine
+  mine=$(ls -l "/proc/$E2E_XVFB_PID/fd" 2>/dev/null | sed -n 's/.*socket:\[\([0-9]*\)\]$/\1/p' | tr '\n' ' ')
+  awk -v n="$1" -v mine=" $mine " '$8 == "@/tmp/.X11-unix/X" n || $8 == "/tmp/.X11-unix/X" n {
+      if (index(mine, " " $7 " ")) own++; else other++ }
+    END { exit !(own == 2 && !other) }' /proc/net/unix
+}
+
 # Starts the game in the background from directory $1 (default: the
 # repository), with the arguments after it.
 start_game() {
   local dir=${1:-$E2E_ROOT}
   shift || true
+  E2E_T_BEFORE=$(now_us)
   (cd "$dir" && exec "$E2E_BIN" "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
   E2E_GAME_PID=$!
 }
 
+# Polls every 50 ms until the game's window exists.  E2E_T_BEFORE becomes the
+# time of the last look that found none (if later than start_game's): the
+# intro cannot have begun before it.
 wait_window() {
-  timeout 15 xdotool search --sync --class brakmoor >/dev/null 2>&1 || fail "the game window never appeared"
+  local deadline=$(($(now_us) + 15000000)) t
+  while :; do
+    t=$(now_us)
+    xdotool search --class brakmoor >/dev/null 2>&1 && return 0
+    E2E_T_BEFORE=$t
+    game_ended && fail "the game ended before its window appeared: $(tail -3 "$E2E_DIR/stderr")"
+    [ "$t" -lt $deadline ] || fail "the game window never appeared"
+    sleep 0.05
+  done
 }
 
 # Waits up to $1 seconds for the game to exit; prints its exit status.
 wait_exit() {
-  local limit=$1 i
-  for i in $(seq 1 $((limit * 10))); do
-    if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
-      wait "$E2E_GAME_PID"
-      echo $?
-      E2E_GAME_PID=""
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo timeout
+  if poll_until "$1" game_ended; then
+    wait "$E2E_GAME_PID"
+    echo $?
+    E2E_GAME_PID=""
+  else
+    echo timeout
+  fi
 }
+game_ended() { ! kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
 # The game's window, and its "WIDTHxHEIGHT state" (IsViewable, IsUnMapped).
 game_id() { xdotool search --class brakmoor | head -1; }
@@ -134,15 +171,40 @@ canvas_colours() {
     -unique-colors -depth 8 txt:- | tail -n +2 | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+)\).*/\1,\2,\3/' | sort -u
 }
 
+# Microseconds since the epoch, from the shell's own sub-second clock.
+now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
+# Seconds since $1 (a now_us value), to the millisecond.
+since() { local us=$(($(now_us) - $1)); printf '%d.%03d' $((us / 1000000)) $((us % 1000000 / 1000)); }
+# Whether at most $1 seconds have passed since $2 (a now_us value); $1 may have decimals.
+within() { awk -v s="$1" -v t0="$2" -v t="$(now_us)" 'BEGIN { exit !(t - t0 <= s * 1e6) }'; }
+
+# Runs the command "$@" every 50 ms until it succeeds or $1 seconds have
+# passed (decimals allowed); fails when the time runs out.  The command runs
+# at least once, and once more after the deadline.
+poll_until() {
+  local limit=$1 t0
+  shift
+  t0=$(now_us)
+  while :; do
+    "$@" && return 0
+    within "$limit" "$t0" || { "$@"; return; }
+    sleep 0.05
+  done
+}
+# poll_until, and the test fails with "$2" when the time runs out.
+wait_until() {
+  local limit=$1 what=$2
+  shift 2
+  poll_until "$limit" "$@" || fail "$what: not seen within $limit s"
+}
+# Takes a screenshot, then runs the check "$@" on it.
+on_screen() { shot; "$@"; }
+pixel_is() { [ "$(canvas_pixel "$1" "$2")" = "$3" ]; }
+
 # Polls screenshots until canvas pixel (x, y) has colour $3, for up to $4 seconds.
 wait_pixel() {
-  local deadline=$((SECONDS + $4))
-  while [ $SECONDS -le $deadline ]; do
-    shot
-    [ "$(canvas_pixel "$1" "$2")" = "$3" ] && return 0
-    sleep 0.1
-  done
-  fail "canvas pixel $1,$2 is $(canvas_pixel "$1" "$2"), waited for $3"
+  poll_until "$4" on_screen pixel_is "$1" "$2" "$3" ||
+    fail "canvas pixel $1,$2 is $(canvas_pixel "$1" "$2"), waited $4 s for $3"
 }
 
 # Holds key $1 down long enough for a 30 Hz logic step to see it.
@@ -160,15 +222,10 @@ e2e_pass() {
   exit 0
 }
 
-# Waits up to 5 s for the intro card's first frame; the time it was seen.
+# Waits up to 5 s for the intro card's first frame; E2E_T_INTRO is when it was seen.
 wait_intro() {
-  local deadline=$((SECONDS + 5))
-  while [ $SECONDS -le $deadline ]; do
-    shot
-    is_intro && return 0
-    sleep 0.05
-  done
-  fail "the intro card never showed"
+  poll_until 5 on_screen is_intro || fail "the intro card never showed"
+  E2E_T_INTRO=$(now_us)
 }
 
 # Screen signatures, read from the last screenshot.
@@ -221,4 +278,100 @@ story_page() {
     "4:16 24:16 24:15 24:16") echo 6 ;;
     *) echo "none($sig)" ;;
   esac
+}
+is_game() {
+  pixel_is 0 0 "0,0,0" && { ! pixel_is 150 100 "0,0,0" || ! pixel_is 100 110 "0,0,0"; }
+}
+story_page_is() { [ "$(story_page)" = "$1" ]; }
+title_selected_is() { [ "$(title_selected)" = "$1" ]; }
+
+# Presses that wait for what they do.  The game reads held keys once a 30 Hz
+# step, and a loaded machine can hold a step back past any fixed hold: the
+# key stays down until the check "$@" holds (at most 4 s).  The title and the
+# game take a held key only once a step of theirs has seen it up, so a press
+# made before that has no effect: it is let go and made once more.
+press_until() {
+  local key=$1 what=$2 try
+  shift 2
+  for try in 1 2; do
+    xdotool keydown "$key"
+    poll_until 4 "$@" && { xdotool keyup "$key"; return 0; }
+    xdotool keyup "$key"
+    sleep 0.2
+  done
+  fail "$what: not seen after two presses of $key"
+}
+# Taps n into the key buffer, with key $1 held down (or none), until the check
+# "$@" holds; a tap that the story's guard cleared is made once more.
+tap_until() {
+  local held=$1 what=$2 try
+  shift 2
+  for try in 1 2; do
+    [ -z "$held" ] || xdotool keydown "$held" sleep 0.1
+    xdotool key n
+    poll_until 4 "$@" && { [ -z "$held" ] || xdotool keyup "$held"; return 0; }
+    [ -z "$held" ] || xdotool keyup "$held"
+  done
+  fail "$what: not seen after two taps"
+}
+
+# The first step of a screen comes within 0.1 s of its first frame.
+wait_title() { wait_until "$1" "the title screen${2:+ $2}" on_screen is_title; sleep 0.1; }
+wait_game() { wait_until "$1" "the game screen${2:+ $2}" on_screen is_game; sleep 0.1; }
+
+# The walks between screens that most tests take, each step waited for.
+# From the start of the game: a key ends the intro, on to the title screen.
+to_title() {
+  wait_window
+  wait_intro
+  xdotool key x
+  wait_title 5 "after a key on the intro"
+}
+
+# Space on Start, from the title: the story's first page.
+start_story() {
+  press_until space "story page 0 after Space on Start" on_screen story_page_is 0
+  E2E_T_STORY=$(now_us)
+}
+
+# The story takes no key until the intro and the story together have run 10
+# steps; 0.4 s after its first page was seen that time has usually passed.
+story_guard() {
+  local left=$((E2E_T_STORY + 400000 - $(now_us)))
+  [ $left -le 0 ] || sleep "$(printf '0.%06d' $left)"
+}
+
+# A key with Esc held, for the key buffer.
+esc_key() {
+  xdotool keydown Escape sleep "${1:-0.1}" key n sleep "${2:-0.2}" keyup Escape
+}
+
+# From the story's first page: a key with Esc held skips it, into the game.
+skip_story() {
+  story_guard
+  tap_until Escape "the game screen after a key with Esc held in the story" on_screen is_game
+  sleep 0.1
+}
+
+# From the story's first page: one key a page, each page waited for, into the game.
+read_story() {
+  local page
+  story_guard
+  for page in 1 2 3 4 5 6; do
+    tap_until "" "story page $page" on_screen story_page_is $page
+  done
+  tap_until "" "the game screen after the last story page" on_screen is_game
+  sleep 0.1
+}
+
+# Esc in a game abandons it for the title screen.
+abandon_game() {
+  press_until Escape "the title screen after Esc in a game" on_screen is_title
+  sleep 0.1
+}
+
+# Esc on the title screen ends the program with status 0 (and $1 names the case).
+leave_title() {
+  press_until Escape "${1:+$1: }the end of the program after Esc on the title" game_ended
+  expect_eq "$(wait_exit 1)" 0 "${1:+$1: }exit status after Esc on the title"
 }
