@@ -13,15 +13,10 @@ game_window() {
 }
 
 play_and_leave() {
-  wait_window
-  wait_intro
+  to_title
   echo "$1 $(game_window)" >>"$E2E_DIR/windows.log"
-  xdotool key x
-  wait_pixel 0 0 "255,0,0" 3
-  hold Up
-  shot; expect_eq "$(title_selected)" 1 "$1: the title menu answers"
-  hold Escape
-  expect_eq "$(wait_exit 5)" 0 "$1: exit status"
+  press_until Up "$1: Up highlighting Exit" on_screen title_selected_is 1
+  leave_title "$1"
 }
 
 # Full screen as usual: the game's own window stays unmapped behind the

@@ -37,9 +37,7 @@ launch() {
 # The screen in the last screenshot.
 screen() {
   if is_title; then echo title; return; fi
-  if [ "$(canvas_pixel 150 100)" != "0,0,0" ] || [ "$(canvas_pixel 100 110)" != "0,0,0" ]; then
-    echo game; return
-  fi
+  if is_game; then echo game; return; fi
   if canvas_colours 4 10 72 8 | grep -qx '100,100,100'; then echo gameover; return; fi
   case "$(story_page)" in none*) ;; *) echo story; return ;; esac
   if is_intro; then echo intro; else echo other; fi
@@ -107,7 +105,7 @@ session() {
     fi
     case $speed,$current in
       ?*,title) if [ "$(title_selected)" = 1 ]; then hold Down 0.05; else hold space 0.05; fi ;;
-      ?*,story) xdotool keydown Escape sleep 0.05 key n sleep 0.05 keyup Escape ;;
+      ?*,story) esc_key 0.05 0.05 ;;
       *) mash "$current" ;;
     esac
     n=$((n + 1))

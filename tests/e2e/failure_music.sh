@@ -28,14 +28,10 @@ for case in shipped missing empty garbage no-channels-no-tempo; do
   esac
   rm -f "$E2E_DIR/audio.wav"
   start_game "$dir"
-  wait_window
-  wait_intro
-  xdotool key x
-  wait_pixel 0 0 "255,0,0" 3
+  to_title
   sleep 2   # the music would play from the title screen on
-  shot; is_title || fail "$case: the title screen did not stay"
-  hold Escape
-  expect_eq "$(wait_exit 5)" 0 "$case: exit status"
+  on_screen is_title || fail "$case: the title screen did not stay"
+  leave_title "$case"
   expect_eq "$(cat "$E2E_DIR/stdout")" "" "$case: standard output"
   [ ! -s "$E2E_DIR/messages.log" ] || fail "$case: a message was shown: $(cat "$E2E_DIR/messages.log")"
   [ $sound_on = yes ] || continue

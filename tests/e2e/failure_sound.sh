@@ -14,15 +14,9 @@ export ALSA_CONFIG_PATH="$E2E_DIR/nocard.conf"
 # Runs the intro and the title screen, then leaves with Esc.
 run_through() {
   start_game
-  wait_window
-  wait_intro
-  xdotool key x
-  wait_pixel 0 0 "255,0,0" 3
-  sleep 1
-  hold Down
-  shot; expect_eq "$(title_selected)" 1 "$1: the title menu answers"
-  hold Escape
-  expect_eq "$(wait_exit 5)" 0 "$1: exit status"
+  to_title
+  press_until Down "$1: Down highlighting Exit" on_screen title_selected_is 1
+  leave_title "$1"
   expect_eq "$(cat "$E2E_DIR/stdout")" "" "$1: standard output"
 }
 

@@ -9,19 +9,6 @@ e2e_setup "$1"
 # the player, and white for the score lines.
 flat="0,0,0 40,120,40 150,0,0 120,120,120 0,70,0 90,40,40 110,70,50 60,60,230 230,200,60 200,200,200 255,255,255 255,0,255"
 
-# From the title screen through the story (a key with Esc down) into a game.
-into_game() {
-  wait_window
-  wait_intro
-  xdotool key x
-  wait_pixel 0 0 "255,0,0" 3
-  hold space
-  sleep 0.3
-  shot; expect_eq "$(story_page)" 0 "$case: the story after Start"
-  xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape
-  sleep 0.5
-  shot
-}
 
 # Copies the repository's data files into a fresh directory and damages the sheet.
 data_dir() {
@@ -43,17 +30,18 @@ for case in missing empty truncated png 70x42 rle8-row-past-bitmap; do
     *) cp "$E2E_ROOT/tests/data/tilemap-$case.bmp" "$target" ;;
   esac
   start_game "$dir"
-  into_game
+  to_title
+  start_story
+  skip_story
+  shot
   # Below the score lines the grid shows only the flat colours, grass among them.
   colours=$(canvas_colours 3 40 154 78)
   echo "$colours" | grep -qx "40,120,40" || fail "$case: no flat grass on the game screen: $(echo $colours)"
   for c in $colours; do
     case " $flat " in *" $c "*) ;; *) fail "$case: colour $c on the game screen is not a flat colour" ;; esac
   done
-  hold Escape
-  wait_pixel 0 0 "255,0,0" 3
-  hold Escape
-  expect_eq "$(wait_exit 5)" 0 "$case: exit status"
+  abandon_game
+  leave_title "$case"
   expect_eq "$(cat "$E2E_DIR/stdout")" "BORKED" "$case: standard output"
   [ ! -s "$E2E_DIR/messages.log" ] || fail "$case: a message was shown: $(cat "$E2E_DIR/messages.log")"
 done

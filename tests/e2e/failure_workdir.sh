@@ -8,23 +8,16 @@ dir="$E2E_DIR/another place/with spaces"
 mkdir -p "$dir"
 cp -r "$E2E_ROOT/bmp" "$E2E_ROOT/xm" "$dir/"
 start_game "$dir"
-wait_window
-wait_intro
-xdotool key x
-wait_pixel 0 0 "255,0,0" 3
+to_title
 sleep 1.5   # the music plays from the title screen on
-hold space
-sleep 0.3
-xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape
-sleep 0.5
+start_story
+skip_story
 shot
 # Drawn from the sheet: far more colours than the flat drawing's dozen.
 n=$(canvas_colours 3 40 154 78 | wc -l)
 [ "$n" -gt 12 ] || fail "the game screen shows only $n colours: not drawn from the sheet"
-hold Escape
-wait_pixel 0 0 "255,0,0" 3
-hold Escape
-expect_eq "$(wait_exit 5)" 0 "exit status"
+abandon_game
+leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output"
 if [ ! -f "$(dirname "$E2E_BIN")/allegro.cfg" ]; then
   level=$(sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')

@@ -53,26 +53,32 @@ cell() { awk -v x="$1" -v y="$2" '$1 == x && $2 == y { print $3 }' "$E2E_DIR/cel
 epoch=$(date -d '2026-03-01 12:00:00 UTC' +%s)
 (cd "$E2E_ROOT" && exec faketime -f "@2026-03-01 12:00:00" "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
 E2E_GAME_PID=$!
-wait_window
-wait_intro
-xdotool key x
-wait_pixel 0 0 "255,0,0" 3
-hold space
-for page in 0 1 2 3 4 5 6; do
-  sleep 0.25
-  xdotool key n
-done
-sleep 0.5
-shot
-read_cells
+to_title
+start_story
+read_story
+# Enemies arrive from the first steps on; half of them are peasants.
+peasant_shown() { shot; read_cells; grep -qE ' 2[0-3]$' "$E2E_DIR/cells.txt"; }
+wait_until 5 "a peasant on the field" peasant_shown
+cp "$E2E_DIR/cells.txt" "$E2E_DIR/start-cells.txt"
 
 # The player stands on its fork on the start cell.
 start=$(grep -E ' P[0-3]/45$' "$E2E_DIR/cells.txt")
 [ -n "$start" ] || fail "no player on a fork: $(grep -c '?' "$E2E_DIR/cells.txt") unknown cells"
 set -- $start
 px=$1 py=$2
-grep -qE ' 2[0-3]$' "$E2E_DIR/cells.txt" || fail "no peasant on the field"
 grep -q '?' "$E2E_DIR/cells.txt" && fail "cells that match no tile: $(grep '?' "$E2E_DIR/cells.txt" | head -3 | tr '\n' ';')"
+
+# Towards grass the player only turns (to a side it does not face yet).
+# Grass beside the fork needs two turns (2 s) to become blood, so this comes
+# first.
+dx=(0 0 -1 1); dy=(-1 1 0 0); keys=(Up Down Left Right)
+faces() { shot; read_cells; [ "$(cell "$1" "$2")" = "$3" ]; }
+for d in 0 1 2 3; do
+  if [ "$(cell $((px + dx[d])) $((py + dy[d])))" = 11 ] && [ "$(cell "$px" "$py")" != "P$d/45" ]; then
+    press_until "${keys[d]}" "the player turned towards grass at $px,$py" faces "$px" "$py" "P$d/45"
+    break
+  fi
+done
 
 # Which second seeded the game: the one whose layout the screen shows.
 match=""
@@ -89,7 +95,7 @@ for k in $(seq 0 40); do
             if (want == 4) { if (got !~ /^P[0-3]\/45$/) bad++ }
             else if (want == 220 || want == 221 || want == 11) { if (got != want && got !~ /^(0|1|2|3|20|21|22|23)$/) bad++ }
             else bad++ }
-          END { exit bad > 0 }' "$E2E_DIR/ground.txt" "$E2E_DIR/cells.txt"; then
+          END { exit bad > 0 }' "$E2E_DIR/ground.txt" "$E2E_DIR/start-cells.txt"; then
     [ -z "$match" ] || fail "seeds $match and $seed both fit the screen"
     match=$seed
   fi
@@ -98,43 +104,29 @@ done
 rocks=$(awk '$3 == 220 || $3 == 221' "$E2E_DIR/ground.txt" | wc -l)
 echo "level of seed $match: player at $px,$py, $rocks rocks and trees"
 
-# Towards grass the player only turns.
-dx=(0 0 -1 1); dy=(-1 1 0 0); keys=(Up Down Left Right)
-for d in 0 1 2 3; do
-  g=$(cell $((px + dx[d])) $((py + dy[d])))
-  if [ "$g" = 11 ]; then
-    hold "${keys[d]}"
-    shot; read_cells
-    expect_eq "$(cell "$px" "$py")" "P$d/45" "the player turned towards grass"
-    break
-  fi
-done
-
 # Wait for blood beside the player, then step onto it.
-deadline=$((SECONDS + 40)); target=""
-while [ -z "$target" ] && [ $SECONDS -le $deadline ]; do
-  sleep 0.5
+blood_beside() {
+  local d
   shot; read_cells
   for d in 0 1 2 3; do
     case "$(cell $((px + dx[d])) $((py + dy[d])))" in
-      10|30|50) target=$d; break ;;
+      10|30|50) target=$d; return 0 ;;
     esac
   done
-done
-[ -n "$target" ] || fail "no blood appeared beside the player"
-hold "${keys[target]}"
-shot; read_cells
+  return 1
+}
+target=""
+wait_until 40 "blood beside the player" blood_beside
 nx=$((px + dx[target])) ny=$((py + dy[target]))
-expect_eq "$(cell "$nx" "$ny")" "P$target/45" "the player on a new fork after stepping onto blood"
+press_until "${keys[target]}" "the player on a new fork at $nx,$ny after stepping onto blood" \
+  faces "$nx" "$ny" "P$target/45"
 # The start cell keeps its fork, unless new blood has since enclosed it.
 case "$(cell "$px" "$py")" in
   45|4) ;;
   *) fail "the start cell shows $(cell "$px" "$py") after the step" ;;
 esac
 
-hold Escape
-wait_pixel 0 0 "255,0,0" 3
-hold Escape
-expect_eq "$(wait_exit 5)" 0 "exit status"
+abandon_game
+leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output (no game-over screen)"
 e2e_pass

@@ -9,16 +9,13 @@ mkdir -p "$empty"
 start_game "$empty"
 wait_window
 wait_intro
-wait_pixel 0 0 "255,0,0" 5
-hold space
-sleep 0.3
-shot; expect_eq "$(story_page)" 0 "story page without the data files"
-hold Escape   # leaves the story for the game
-sleep 0.3
-hold Escape   # abandons the game
-wait_pixel 0 0 "255,0,0" 3
-hold Escape
-expect_eq "$(wait_exit 5)" 0 "exit status"
+wait_title 4 "after the intro ended by itself"
+start_story
+story_guard
+# Esc is a key with Esc held: it leaves the story for the game.
+press_until Escape "the game screen after Esc in the story" on_screen is_game
+abandon_game
+leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "BORKED" "standard output without the tile sheet"
 [ ! -s "$E2E_DIR/messages.log" ] || fail "a message was shown: $(cat "$E2E_DIR/messages.log")"
 

@@ -11,20 +11,19 @@ render="$(dirname "$E2E_BIN")/tools/xmrender"
 start_game
 wait_window
 wait_intro
-# Left alone, the intro card ends by itself after about 2 s.
-wait_pixel 0 0 "255,0,0" 6
+# Left alone, the intro card ends by itself after about 2 s; then each
+# screen plays a while.
+wait_title 4 "after the intro ended by itself"
 sleep 2
-hold space           # title -> story page 0
+start_story
 sleep 1
-xdotool key n        # page 1
+tap_until "" "story page 1" on_screen story_page_is 1
 sleep 1
-xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape   # story -> game
+skip_story
 sleep 2
-hold Escape          # game -> title
-wait_pixel 0 0 "255,0,0" 3
+abandon_game
 sleep 3
-hold Escape          # title -> exit
-expect_eq "$(wait_exit 5)" 0 "exit status after Esc on the title"
+leave_title
 
 wav="$E2E_DIR/audio.wav"
 [ -s "$wav" ] || fail "no sound was captured"

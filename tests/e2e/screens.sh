@@ -1,6 +1,7 @@
 # The intro card, the title menu and the story pages on a real display:
 # the intro ends by itself, arrows move the highlight, Space on Start shows
-# the seven pages one by one, Esc on the title ends the program with status 0.
+# the seven pages one by one, a key with Esc held skips them, Esc in a game
+# returns to the title and Esc there ends the program with status 0.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
@@ -11,42 +12,33 @@ expect_eq "$(canvas_pixel 0 0)" "0,0,0" "intro background"
 expect_eq "$(canvas_colours 4 50 136 8 | tr '\n' ' ')" "0,0,0 100,100,100 " "intro text colours"
 expect_eq "$(band_extent 40)" "none" "nothing above the intro line"
 expect_eq "$(band_extent 60)" "none" "nothing below the intro line"
-seen=$SECONDS
 
-wait_pixel 0 0 "255,0,0" 6
-elapsed=$((SECONDS - seen))
-[ $elapsed -ge 1 ] || fail "the intro ended after $elapsed s, expected about 2"
+# Left alone, the intro ends by itself 60 steps (2 s) after it began, which
+# was after the last look that found no game window.
+poll_until 5 on_screen is_title || fail "the intro did not end by itself"
+elapsed=$(since "$E2E_T_BEFORE") seen=$(since "$E2E_T_INTRO")
+wait_title 1
+awk -v t="$elapsed" 'BEGIN { exit !(t >= 1.95) }' || fail "the title showed $elapsed s after the game could have begun: the intro ended early"
+echo "the intro ended by itself; the title showed $elapsed s after the game could have begun, $seen s after the intro was seen"
 expect_eq "$(title_selected)" 0 "Start highlighted on entry"
 expect_eq "$(canvas_colours 8 45 64 8 | tr '\n' ' ')" "0,0,0 240,126,114 " "title text colours"
 
-hold Up
-shot; expect_eq "$(title_selected)" 1 "Up highlights Exit"
-hold Down
-shot; expect_eq "$(title_selected)" 0 "Down highlights Start"
-hold Down
-shot; expect_eq "$(title_selected)" 1 "Down highlights Exit"
-hold Up
-shot; expect_eq "$(title_selected)" 0 "Up highlights Start again"
+while read -r key item what; do
+  press_until "$key" "$what" on_screen title_selected_is "$item"
+done <<EOF2
+Up 1 Up highlights Exit
+Down 0 Down highlights Start
+Down 1 Down highlights Exit
+Up 0 Up highlights Start again
+EOF2
 
-hold space
-sleep 0.3
-for page in 0 1 2 3 4 5 6; do
-  shot
-  expect_eq "$(story_page)" "$page" "story page"
-  [ $page -lt 6 ] && { xdotool key n; sleep 0.3; }
-done
-
-# A key with Esc down leaves the story at once for the game; Esc there
-# abandons it and returns to the title.
-xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape
-sleep 0.4
-shot
-case "$(story_page)" in none*) ;; *) fail "the story did not end on a key with Esc down" ;; esac
-hold Escape
-wait_pixel 0 0 "255,0,0" 3
-
-hold Escape
-status=$(wait_exit 5)
-expect_eq "$status" 0 "exit status after Esc on the title"
+start_story
+read_story
+abandon_game
+# From the first page a key with Esc held leaves the story at once.
+start_story
+skip_story
+abandon_game
+leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output"
 e2e_pass
