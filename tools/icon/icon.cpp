@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
     set_color_depth(32);
     if (!load_tilemap(sheetpath))
         return fail(std::string("cannot read the tile sheet ") + sheetpath);
+    const std::unique_ptr<BITMAP, void (*)(BITMAP*)> sheetowner(tilemap, destroy_bitmap);
     BITMAP* sheet = tilemap;
     const int sx = (code % tilemapwidth) * tilesize;
     const int sy = (code / tilemapwidth) * tilesize;
