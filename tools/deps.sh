@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config liballegro4-dev libx11-dev libasound2-dev libdumb1-dev libaldmb1-dev libboost-dev libpng-dev
             nlohmann-json3-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev
            xvfb xauth x11-utils x11-apps xdotool imagemagick sox openmpt123 faketime
            dpkg-dev debhelper file desktop-file-utils man-db lintian devscripts appstream appstream-compose
            clang libclang-rt-14-dev openbox wmctrl libxtst-dev)
