@@ -3,9 +3,9 @@
 # the resident set and heap in use after each; prints them at a few points
 # and the growth over the last half.  Usage: bench/memory.sh [GAMES]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/build.sh"
 games=${1:-1000}
-"${BENCH_BUILD:-$root/build-bench}/bench/brakmoor-memory-games" "$games" | awk -v n="$games" '
+"$BENCH_BUILD/bench/brakmoor-memory-games" "$games" | awk -v n="$games" '
   $1 == "peak_rss_kb" { peak = $2; next }
   NR > 1 { rss[$1] = $5; heap[$1] = $6; kills += $2; if ($2 > maxk) maxk = $2; lost += $4 }
   END {

@@ -4,7 +4,7 @@
 set -u
 
 BENCH_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BENCH_BUILD=${BENCH_BUILD:-$BENCH_ROOT/build-bench}
+source "$BENCH_ROOT/bench/build.sh"
 BENCH_DIR=$(mktemp -d /tmp/brakmoor-bench.XXXXXX)
 BENCH_PIDS=()
 

@@ -1,24 +1,11 @@
 # Coverage-guided fuzzing of the data-file loaders with libFuzzer (clang only):
-# the loaders and the game they feed are rebuilt with coverage, ASan and UBSan.
+# the loaders and the game they feed are rebuilt with coverage, under the
+# fuzz preset's ASan and UBSan.
 # CTest replays the seeds and every input that once broke a loader, then runs
 # a short fuzzing session from a fixed seed.  docs/reliability.md has the long runs.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(fuzz_default ON)
-else()
-  set(fuzz_default OFF)
-endif()
-option(BRAKMOOR_FUZZ "Build the libFuzzer targets for the data files (needs clang)" ${fuzz_default})
-if(NOT BRAKMOOR_FUZZ)
-  return()
-endif()
-if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  message(FATAL_ERROR "BRAKMOOR_FUZZ needs clang's libFuzzer: configure with CXX=clang++")
-endif()
-
-set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 add_library(brakmoor_fuzzcore STATIC ${BRAKMOOR_SOURCES})
 target_include_directories(brakmoor_fuzzcore PUBLIC ${CMAKE_SOURCE_DIR}/src ${ALDUMB_INCLUDE_DIR})
-target_compile_options(brakmoor_fuzzcore PUBLIC -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
+target_compile_options(brakmoor_fuzzcore PUBLIC -fsanitize=fuzzer-no-link)
 target_link_libraries(brakmoor_fuzzcore PUBLIC ${ALDMB_LIBRARY} ${DUMB_LIBRARY} PkgConfig::ALLEGRO Boost::boost m)
 
 # name, seed directories, largest input, inputs in the short session
@@ -34,7 +21,7 @@ foreach(entry ${FUZZ_TARGETS})
   separate_arguments(seeds)
   add_executable(fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_${name}.cpp)
   target_link_libraries(fuzz_${name} PRIVATE brakmoor_fuzzcore)
-  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${FUZZ_SANITIZERS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
 
   file(GLOB replay CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/${name}-*)
   foreach(dir ${seeds})

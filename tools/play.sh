@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAKMOOR_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target brakmoor
+cmake --preset game >/dev/null
+cmake --build --preset game -j"$(nproc)" --target brakmoor
 exec ./build/brakmoor

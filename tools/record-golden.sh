@@ -3,7 +3,9 @@
 # with the replay tool, and, with --scripts, the scripts themselves first,
 # from the bot with the fixed options below.
 #
-#   tools/record-golden.sh [--scripts] [BUILD_DIR]     (default build-bot)
+#   tools/record-golden.sh [--scripts]
+#
+# The bot and the replay tool are built by the bot preset, in build-bot.
 #
 # Re-record only after a deliberate change to the rules, and say why in the
 # commit: the golden tests exist to fail when a game changes.
@@ -15,7 +17,7 @@ if [ "${1:-}" = "--scripts" ]; then
   scripts=true
   shift
 fi
-build=${1:-build-bot}
+build=build-bot
 
 # name, trace kind (steps: every logic step; turns: --every-turn), bot options
 golden=(
@@ -27,8 +29,8 @@ golden=(
   "backtoback turns --seed 20 --games 3 --max-turns 40"
 )
 
-cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target brakmoor-bot brakmoor-replay >/dev/null
+cmake --preset bot >/dev/null
+cmake --build --preset bot -j"$(nproc)" >/dev/null
 bot=$build/tools/brakmoor-bot
 replay=$build/tools/brakmoor-replay
 

@@ -4,18 +4,18 @@
 # to back, seeds 1 up), every invariant checked after every logic step; then
 # the shards' summaries are added up.  Any fault or sanitizer report fails it.
 #
-#   tools/bot/long-soak.sh [GAMES [SHARDS [MAX_TURNS [BUILD_DIR]]]]
-#   (defaults 10000 10 400 build-bot-asan)
+#   tools/bot/long-soak.sh [GAMES [SHARDS [MAX_TURNS]]]     (defaults 10000 10 400)
+#
+# The bot is built by the bot-asan preset, in build-bot-asan.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 games=${1:-10000}
 shards=${2:-10}
 maxturns=${3:-400}
-build=${4:-build-bot-asan}
+build=build-bot-asan
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target brakmoor-bot >/dev/null
+cmake --preset bot-asan >/dev/null
+cmake --build --preset bot-asan -j"$(nproc)" >/dev/null
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
