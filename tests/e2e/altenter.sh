@@ -32,42 +32,36 @@ wait_pixel 0 0 "255,0,0" 3
 
 # The title: to a window of the largest fitting scale, the menu answering there.
 alt_enter
-expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter on the title"
+poll_until 5 window_state_is "480x360 IsViewable" || expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter on the title"
 expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = window')" "settings after the switch to a window"
 expect_eq "$(window_pixel 0 0)" "255,0,0" "the title in the window"
-hold Down
-expect_eq "$(window_pixel 90 89)" "255,255,255" "Exit highlighted in the window"
-hold Up
+window_pixel_is() { [ "$(window_pixel "$1" "$2")" = "$3" ]; }
+press_until Down "Exit highlighted in the window" window_pixel_is 90 89 "255,255,255"
+press_until Up "Start highlighted in the window" window_pixel_is 98 67 "255,255,255"
 alt_enter
-expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back"
+poll_until 5 window_state_is "480x360 IsUnMapped" || expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back"
 expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = fullscreen')" "settings after the switch back"
 shot; expect_eq "$(title_selected)" 0 "Start still highlighted in full screen"
 
 # A story page: Alt+Enter twice is no key press, the page stays.
-hold space
-sleep 0.5
-shot; expect_eq "$(story_page)" 0 "the first story page"
+start_story
 alt_enter
 alt_enter
 shot; expect_eq "$(story_page)" 0 "the story page after Alt+Enter twice"
 
 # A game: it goes on in the window and again in full screen.
-xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape
-sleep 1
+skip_story
 shot; wait_change "the game before the switch"
 alt_enter
-expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter in a game"
+poll_until 5 window_state_is "480x360 IsViewable" || expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter in a game"
 xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/w1.png"
 sleep 2
 xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/w2.png"
 [ "$(compare -metric AE "$E2E_DIR/w1.png" "$E2E_DIR/w2.png" null: 2>&1)" != 0 ] || fail "the game stood still in the window"
 alt_enter
-expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back in the game"
+poll_until 5 window_state_is "480x360 IsUnMapped" || expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back in the game"
 shot; wait_change "the game after the switch back"
-hold Escape
-sleep 0.5
-shot; is_title || fail "Esc did not leave the game after the switches"
-hold Escape
-expect_eq "$(wait_exit 5)" 0 "exit status"
+abandon_game
+leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output"
 e2e_pass

@@ -142,6 +142,7 @@ window_state() {
   xwininfo -id "$(game_id)" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
                                     END { print w "x" h " " s }'
 }
+window_state_is() { [ "$(window_state)" = "$1" ]; }
 
 # Starts openbox on the display, for the tests of a window's manners.
 start_wm() {
@@ -159,9 +160,11 @@ shot() {
   xwd -root -display "$DISPLAY" -silent | convert xwd:- "$E2E_DIR/shot.png" 2>/dev/null
 }
 
-# The colour of canvas pixel (x, y) in the last screenshot, as r,g,b.
+# The colour of canvas pixel (x, y) in the last screenshot, as r,g,b; the
+# canvas is drawn E2E_SCALE times enlarged (4 in full screen).
+E2E_SCALE=4
 canvas_pixel() {
-  local x=$(($1 * 4 + 1)) y=$(($2 * 4 + 1))
+  local x=$(($1 * E2E_SCALE + E2E_SCALE / 2)) y=$(($2 * E2E_SCALE + E2E_SCALE / 2))
   convert "$E2E_DIR/shot.png" -format "%[fx:int(255*p{$x,$y}.r)],%[fx:int(255*p{$x,$y}.g)],%[fx:int(255*p{$x,$y}.b)]" info:
 }
 

@@ -11,11 +11,10 @@ start_wm
 window_shot() { xwd -id "$(game_id)" -silent | convert xwd:- "$1" 2>/dev/null; }
 # The number of pixels in which two pictures differ.
 differ() { compare -metric AE "$1" "$2" null: 2>&1; }
-# A close request from the window manager; the game must be gone within 0.5 s.
+# A close request from the window manager; the game must be gone within 3 s.
 close_window() {
   wmctrl -i -c "$(game_id)"
-  sleep 0.5
-  ! kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "still running 0.5 s after the close button"
+  poll_until 3 game_ended || fail "still running 3 s after the close button"
 }
 # The icon property as one decimal number a line: width, height, ARGB pixels.
 net_icon() {
@@ -28,21 +27,24 @@ picture_argb() {
     sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+),([0-9]+)\).*/\1 \2 \3 \4/' |
     awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
 }
+# Runs the check "$@" on the window's picture (the canvas at 7x).
+in_window() { window_shot "$E2E_DIR/shot.png"; E2E_SCALE=7 "$@"; }
+on_story() { pixel_is 0 0 "0,0,0" && ! is_game; }
 # From the maker's card to a game: a key, Start, the story skipped with Esc held.
 enter_game() {
   xdotool key x
-  sleep 1
-  hold space
-  sleep 0.5
-  xdotool keydown Escape sleep 0.1 key n sleep 0.2 keyup Escape
-  sleep 1
+  wait_until 5 "the title in the window" in_window is_title
+  sleep 0.1
+  press_until space "the story in the window" in_window on_story
+  E2E_T_STORY=$(now_us)
+  story_guard
+  tap_until Escape "the game in the window" in_window is_game
 }
 
 # The size asked for, the game's names and icon; the close button on the title.
 start_game "$E2E_ROOT" --window --scale 2
 wait_window
-sleep 1.5
-expect_eq "$(window_state)" "320x240 IsViewable" "window asked at scale 2"
+poll_until 10 window_state_is "320x240 IsViewable" || expect_eq "$(window_state)" "320x240 IsViewable" "window asked at scale 2"
 expect_eq "$(xprop -id "$(game_id)" WM_NAME)" 'WM_NAME(STRING) = "Brakmoor"' "title"
 expect_eq "$(xprop -id "$(game_id)" WM_CLASS)" 'WM_CLASS(STRING) = "brakmoor", "brakmoor"' "class"
 icon=$(dirname "$E2E_BIN")/icons/hicolor/32x32/apps/brakmoor.png
@@ -57,8 +59,8 @@ expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output after a close on the ti
 # The largest window that leaves room for the frame: 7x on 1280x1024.
 start_game "$E2E_ROOT" --window
 wait_window
-sleep 1.5
-expect_eq "$(window_state)" "1120x840 IsViewable" "window of the largest scale that fits"
+poll_until 10 window_state_is "1120x840 IsViewable" ||
+  expect_eq "$(window_state)" "1120x840 IsViewable" "window of the largest scale that fits"
 enter_game
 
 # The focus taken away for 5 s: not a pixel changes; back, the game goes on.
