@@ -35,40 +35,18 @@ cases=(
   "stdout-pipe      title  esc     0   -"
 )
 
-is_game() {
-  [ "$(canvas_pixel 0 0)" = "0,0,0" ] && [ "$(canvas_pixel 100 110)" != "0,0,0" ]
-}
-
-# Waits up to $2 seconds for screen test $1 to hold.
-wait_screen() {
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -le $deadline ]; do
-    shot
-    "$1" && return 0
-    sleep 0.1
-  done
-  fail "waited for $1"
-}
-
 # Walks the running game to screen $1.
 go_to() {
   wait_window
   wait_intro
   [ "$1" = intro ] && return
   xdotool key x
-  wait_screen is_title 3
+  wait_title 5
   [ "$1" = title ] && return
-  hold space
-  wait_screen is_story 3
+  start_story
   [ "$1" = story ] && return
-  local page
-  for page in 0 1 2 3 4 5 6; do
-    sleep 0.25
-    xdotool key n
-  done
-  wait_screen is_game 5
+  read_story
 }
-is_story() { [ "$(story_page)" = 0 ]; }
 
 act() {
   case $1 in
