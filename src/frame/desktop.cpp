@@ -30,6 +30,7 @@ int presentx = 0;
 int presenty = 0;
 int presentscale = 4;
 bool lowpower = false;
+bool recording = false;
 std::atomic<bool> paused{false};
 
 namespace {
@@ -191,6 +192,7 @@ std::string open_chosen_display(const Choices& commandline, int& status)
                    : saved.scale     ? std::min(*saved.scale, fits)
                                      : roomy;
     lowpowerchosen = commandline.lowpower ? commandline.lowpower : saved.lowpower;
+    recording = commandline.record ? *commandline.record : saved.record.value_or(false);
     const DisplayMode d = commandline.display ? *commandline.display : saved.display.value_or(DisplayMode::fullscreen);
     // A desktop that refuses its own resolution full screen gets a window.
     if (open(d) || (d == DisplayMode::desktop && open(DisplayMode::window)))

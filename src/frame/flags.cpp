@@ -9,6 +9,7 @@ static_assert(turnclockmax - turnclockfold == turnticks, "a lowered clock is sti
 
 std::atomic<int> speed_count{0};
 std::atomic<int> other_count{0};
+std::atomic<bool> stepclock{false};
 bool quit = false;
 bool leave = false;
 int titletimer = 0;
@@ -23,7 +24,8 @@ void increment_speed_counter()
     if (paused)
         return;  // a window without the focus: the game stands still
     ++speed_count;
-    advance_turn_clock();
+    if (!stepclock)
+        advance_turn_clock();
 }
 
 void advance_turn_clock()

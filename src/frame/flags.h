@@ -7,6 +7,10 @@
 
 extern std::atomic<int> speed_count;  // logic steps owed; +1 by the timer, -1 by loop<T>
 extern std::atomic<int> other_count;  // ticks since last reset: the game's turn clock
+// While set, each logic step of a recorded or replayed game advances the turn
+// clock and the timer does not, so the game sees one tick per step however
+// the steps fall, as its replay does.
+extern std::atomic<bool> stepclock;
 extern bool quit;                     // the player left from the title screen
 extern bool leave;                    // the running game was abandoned with Esc
 extern int titletimer;                // logic steps of the intro, story and game-over screens

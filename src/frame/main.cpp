@@ -1,5 +1,6 @@
 // The process entry: the command line, start-up, the intro once, then the
-// fixed cycle of screens until the player leaves from the title screen.
+// fixed cycle of screens until the player leaves from the title screen, or
+// the one recorded game --play shows.
 #include "frame/flags.h"
 #include "frame/loop.h"
 #include "frame/music.h"
@@ -8,10 +9,12 @@
 #include "screens/game.h"
 #include "screens/gameover.h"
 #include "screens/intro.h"
+#include "screens/replay.h"
 #include "screens/title.h"
 
 #include <allegro.h>
 #include <cstdio>
+#include <stdexcept>
 
 int main(int argc, char** argv)
 {
@@ -24,11 +27,26 @@ int main(int argc, char** argv)
         std::fputs(cl.help ? usage().c_str() : "brakmoor " BRAKMOOR_VERSION "\n", stdout);
         return 0;
     }
+    if (!cl.play.empty()) {
+        try {
+            playback = read_replay(cl.play);
+        } catch (const std::invalid_argument& e) {
+            std::fprintf(stderr, "brakmoor: %s\n", e.what());
+            return 2;
+        }
+    }
     int status = 1;
     const std::string failure = init(cl.choices, status);
     if (!failure.empty()) {
         std::fprintf(stderr, "%s\n%s", failure.c_str(), status == 2 ? usage().c_str() : "");
         return status;
+    }
+    if (!cl.play.empty()) {
+        playmusic();
+        loop<PlaybackLoop>();
+        if (dead && !PlaybackLoop::escaped())
+            loop<PlaybackOverLoop>();
+        return 0;
     }
     loop<IntroLoop>();
     playmusic();
@@ -37,7 +55,10 @@ int main(int argc, char** argv)
         if (quit)
             return 0;
         loop<StartingLoop>();
-        loop<GameLoop>();
+        if (recording)
+            loop<RecordedGameLoop>();
+        else
+            loop<GameLoop>();
         if (!leave)
             loop<GameOverLoop>();
     }

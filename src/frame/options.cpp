@@ -20,12 +20,17 @@ const char* const usagetext =
     "  --low-power     rest until the next tick when nothing has changed\n"
     "                  (the default in a window)\n"
     "  --no-low-power  draw and present without pause (the default in full screen)\n"
+    "  --record        write every game played to the replay folder\n"
+    "  --no-record     record nothing (the default)\n"
+    "  --play FILE     show the recorded game in FILE, then its game-over screen,\n"
+    "                  and exit; Esc leaves at once\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
     "Alt+Enter switches between the window and full screen. The choices are kept\n"
     "in $XDG_CONFIG_HOME/brakmoor/settings.cfg (else ~/.config/brakmoor/settings.cfg);\n"
-    "the command line overrides them.\n";
+    "the command line overrides them. Replays are kept in\n"
+    "$XDG_DATA_HOME/brakmoor/replays (else ~/.local/share/brakmoor/replays).\n";
 
 }  // namespace
 
@@ -78,7 +83,18 @@ CommandLine parse_command_line(int argc, const char* const* argv)
             cl.choices.lowpower = true;
         else if (arg == "--no-low-power")
             cl.choices.lowpower = false;
-        else if (arg.rfind("--", 0) == 0 && displaynamed(arg.substr(2)))
+        else if (arg == "--record")
+            cl.choices.record = true;
+        else if (arg == "--no-record")
+            cl.choices.record = false;
+        else if (arg == "--play" || arg.rfind("--play=", 0) == 0) {
+            if (arg != "--play")
+                cl.play = arg.substr(7);
+            else if (i + 1 < argc)
+                cl.play = argv[++i];
+            if (cl.play.empty())
+                cl.error = "--play needs a replay file";
+        } else if (arg.rfind("--", 0) == 0 && displaynamed(arg.substr(2)))
             cl.choices.display = displaynamed(arg.substr(2));
         else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
             std::string value;

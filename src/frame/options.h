@@ -13,12 +13,14 @@ struct Choices {
     std::optional<DisplayMode> display;
     std::optional<int> scale;      // the window's whole factor, 1 or more
     std::optional<bool> lowpower;  // rest between ticks instead of redrawing
+    std::optional<bool> record;    // write every game played to the replay folder
 };
 
 struct CommandLine {
     Choices choices;
     bool help = false;     // --help: print the usage, exit 0
     bool version = false;  // --version: print the version, exit 0
+    std::string play;      // --play FILE: the replay to show; empty for none
     std::string error;     // what is wrong with the command line; empty when nothing
 };
 

@@ -3,6 +3,8 @@
 // so that every write error is seen before the rename.
 #include "frame/settings.h"
 
+#include "frame/savefile.h"
+
 #include <allegro.h>
 #include <cerrno>
 #include <cstdio>
@@ -65,11 +67,11 @@ std::string readentries(Choices& c)
                 c.scale = scalefrom(value);
                 if (!c.scale)
                     fault = "scale = '" + value + "' is not a whole number from 1 to " + std::to_string(maxscale);
-            } else if (name == "low_power") {
+            } else if (name == "low_power" || name == "record") {
                 if (value == "yes" || value == "no")
-                    c.lowpower = value == "yes";
+                    (name == "record" ? c.record : c.lowpower) = value == "yes";
                 else
-                    fault = "low_power = '" + value + "' is not yes or no";
+                    fault = name + " = '" + value + "' is not yes or no";
             } else
                 fault = "unknown entry '" + name + "'";
         }
@@ -134,12 +136,8 @@ bool write_settings(const std::string& dir, const Choices& chosen, std::string& 
         warning = cannotsave("the config directory", "neither XDG_CONFIG_HOME nor HOME is set");
         return false;
     }
-    // The parent (~/.config) may be missing too.
-    const std::size_t slash = dir.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        mkdir(dir.substr(0, slash).c_str(), 0700);
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        warning = cannotsave(dir, std::strerror(errno));
+    if (const int error = make_dirs(dir)) {
+        warning = cannotsave(dir, std::strerror(error));
         return false;
     }
     std::string text = std::string("[") + section + "]\n";
@@ -149,28 +147,12 @@ bool write_settings(const std::string& dir, const Choices& chosen, std::string& 
         text += "scale = " + std::to_string(*chosen.scale) + "\n";
     if (chosen.lowpower)
         text += std::string("low_power = ") + (*chosen.lowpower ? "yes" : "no") + "\n";
+    if (chosen.record)
+        text += std::string("record = ") + (*chosen.record ? "yes" : "no") + "\n";
 
-    std::string temp = settingsfile(dir) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        warning = cannotsave(dir, std::strerror(errno));
+    if (const int error = write_whole(settingsfile(dir), text)) {
+        warning = cannotsave(dir, std::strerror(error));
         return false;
     }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    const int writeerror = done == text.size() ? 0 : (errno ? errno : EIO);
-    const bool synced = writeerror == 0 && fsync(fd) == 0;
-    const int syncerror = synced ? 0 : errno;
-    const bool closed = close(fd) == 0;
-    const int error = writeerror ? writeerror : syncerror ? syncerror : closed ? 0 : errno;
-    if (error == 0 && std::rename(temp.c_str(), settingsfile(dir).c_str()) == 0)
-        return true;
-    warning = cannotsave(dir, std::strerror(error ? error : errno));
-    unlink(temp.c_str());
-    return false;
+    return true;
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,8 @@ namespace {
 // 0: no request; status + 1; or minus the signal that asked.
 std::atomic<int> request{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the request is set from signal handlers");
+
+void (*leavehook)() = nullptr;
 
 void ask(int code)
 {
@@ -90,11 +93,15 @@ void install_exit_handlers()
     XSetErrorHandler(on_x_error);
 }
 
+void at_leave(void (*hook)()) { leavehook = hook; }
+
 void leave_if_requested()
 {
     const int r = request.load();
     if (r == 0)
         return;
+    if (leavehook)
+        std::exchange(leavehook, nullptr)();
     allegro_exit();
     std::fflush(stdout);
     if (r < 0) {

@@ -18,6 +18,9 @@ void keep_standard_streams();
 // standard output only fails its writes; a lost or refusing X display ends
 // the process at once with one line on standard error and status 1.
 void install_exit_handlers();
-// After a request: releases the display and sound, then ends the process with
+// Has `hook` run when a request ends the program, before anything is
+// released; a later call replaces it, nullptr removes it.
+void at_leave(void (*hook)());
+// After a request: runs the hook, releases the display and sound, then ends the process with
 // the status asked for, or by the signal.  Nothing without a request.
 void leave_if_requested();

@@ -30,8 +30,6 @@ constexpr int basecap = 10;       // enemies allowed with no kills; +1 per 4 kil
 constexpr int killspercap = 4;
 constexpr unsigned int shrinklimit = 10;  // lost when empire + this < maxempire
 
-const int arrowkeys[directions] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
-
 // The kind of a newcomer: a test's kill range is looked at before its number
 // is drawn, so the draws depend on the score.
 bool newcomer_is_swordsman()
@@ -64,11 +62,17 @@ void arrival()
     enemies.push_back(std::move(enemy));
 }
 
+bool arrow(const Keys& k, int d)
+{
+    const bool down[directions] = {k.up, k.down, k.left, k.right};
+    return down[d];
+}
+
 // Only the first arrow newly pressed this step is handled.
-void player_movement()
+void player_movement(const Keys& k)
 {
     for (int d = 0; d < directions; ++d) {
-        if (!key[arrowkeys[d]] || pressed[d])
+        if (!arrow(k, d) || pressed[d])
             continue;
         player->dir = d;
         const int nx = player->x + dirx[d];
@@ -103,7 +107,20 @@ void GameLoop::initialize()
 
 bool GameLoop::quitcondition() { return leave || dead; }
 
-void GameLoop::logic()
+Keys keyboard_keys()
+{
+    Keys k;
+    k.up = key[KEY_UP];
+    k.down = key[KEY_DOWN];
+    k.left = key[KEY_LEFT];
+    k.right = key[KEY_RIGHT];
+    k.esc = key[KEY_ESC];
+    return k;
+}
+
+void GameLoop::logic() { step(keyboard_keys()); }
+
+void GameLoop::step(const Keys& k)
 {
     if (other_count % perfumeperiod == 0)
         update_perfume();
@@ -114,12 +131,12 @@ void GameLoop::logic()
         gametick();
     }
     arrival();
-    player_movement();
-    if (key[KEY_ESC] && !escpressed)
+    player_movement(k);
+    if (k.esc && !escpressed)
         leave = true;
-    escpressed = key[KEY_ESC];
+    escpressed = k.esc;
     for (int d = 0; d < directions; ++d)
-        pressed[d] = key[arrowkeys[d]];
+        pressed[d] = arrow(k, d);
 }
 
 void GameLoop::gametick()

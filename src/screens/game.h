@@ -13,10 +13,20 @@ constexpr int turnperiod = turnticks + 1;
 // Where each game's seed comes from: the clock, unless a replay fixes it.
 extern unsigned int (*gameseed)();
 
+// The keys down at one logic step, as the game screen reads them.
+struct Keys {
+    bool up = false, down = false, left = false, right = false, esc = false;
+};
+// The arrow keys and Esc as the keyboard holds them now.
+Keys keyboard_keys();
+
 struct GameLoop {
     static void initialize();
     static bool quitcondition();
+    // One logic step with the keyboard's keys.
     static void logic();
+    // One logic step with `keys` down, wherever they come from.
+    static void step(const Keys& keys);
     static void draw();
     // One game turn: forks act, enclosed pieces go, enemies move, blows land.
     static void gametick();

@@ -1,0 +1,14 @@
+// Files the game keeps for the player (settings, replays), written whole or
+// not at all: a temporary file beside the real one, flushed to disk, then
+// renamed over it.
+#pragma once
+
+#include <string>
+
+// Makes `dir` and each missing parent, mode 0700.  0, or the errno of the
+// first that could not be made.
+int make_dirs(const std::string& dir);
+// Writes `text` as the file `path` through `path` + ".XXXXXX" renamed over it.
+// 0, or the errno of the first step that failed; the temporary file is then
+// removed and `path` left as it was.
+int write_whole(const std::string& path, const std::string& text);

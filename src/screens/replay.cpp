@@ -1,0 +1,197 @@
+// Recording games into the replay folder and playing one back.  A recorded
+// game is held in memory and written once, when it ends, so a game killed
+// outright leaves no file at all, and one cut short by an exit request is
+// written whole up to its last step under a "-cut-short" name.
+#include "screens/replay.h"
+
+#include "frame/datafile.h"
+#include "frame/flags.h"
+#include "frame/savefile.h"
+#include "frame/shutdown.h"
+#include "playfield/lists.h"
+#include "screens/game.h"
+#include "screens/gameover.h"
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t largestreplay = 64u << 20;  // about 25 days of steps
+constexpr int stepspersecond = 30;                // the timer's rate
+
+ScriptGame recorded;
+std::time_t started = 0;
+bool recordingnow = false;  // a recorded game is running and not yet written
+
+unsigned int fixedseed = 0;
+unsigned int drawnseed() { return fixedseed; }
+
+// Starts GameLoop with `seed` in place of the clock's, for this game only.
+void start_with_seed(unsigned int seed)
+{
+    unsigned int (*const drawn)() = gameseed;
+    fixedseed = seed;
+    gameseed = drawnseed;
+    GameLoop::initialize();
+    gameseed = drawn;
+}
+
+void save(GameEnd end)
+{
+    if (!recordingnow)
+        return;
+    recordingnow = false;
+    stepclock = false;
+    at_leave(nullptr);
+    std::string warning;
+    if (!write_replay(replaydir(), replayname(started, kills, empire, maxempire, end), recorded, warning))
+        std::fprintf(stderr, "%s\n", warning.c_str());
+}
+
+void save_cut_short() { save(GameEnd::cutshort); }
+
+std::size_t nextstep = 0;
+bool esc = false;
+
+}  // namespace
+
+std::string replaydir()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return std::string(xdg) + "/brakmoor/replays";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.local/share/brakmoor/replays";
+    return {};
+}
+
+std::string replayname(std::time_t at, unsigned int score, unsigned int size, unsigned int max, GameEnd end)
+{
+    std::tm utc {};
+    gmtime_r(&at, &utc);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y%m%d-%H%M%S", &utc);
+    const char* suffix = end == GameEnd::abandoned ? "-abandoned" : end == GameEnd::cutshort ? "-cut-short" : "";
+    return std::string(when) + "-score-" + std::to_string(score) + "-size-" + std::to_string(size) + "-max-" +
+           std::to_string(max) + suffix + ".json";
+}
+
+bool write_replay(const std::string& dir, const std::string& name, const ScriptGame& game, std::string& warning)
+{
+    warning.clear();
+    const auto cannot = [&](const std::string& where, const std::string& why) {
+        warning = "brakmoor: cannot save the replay in " + where + ": " + why + "; the game goes on";
+        return false;
+    };
+    if (dir.empty())
+        return cannot("the data directory", "neither XDG_DATA_HOME nor HOME is set");
+    if (const int error = make_dirs(dir))
+        return cannot(dir, std::strerror(error));
+    const std::string stem = name.substr(0, name.size() - 5);  // without ".json"
+    std::string path = dir + "/" + name;
+    for (int n = 2; access(path.c_str(), F_OK) == 0; ++n)
+        path = dir + "/" + stem + "-" + std::to_string(n) + ".json";
+    if (const int error = write_whole(path, script_json({game}).dump() + "\n"))
+        return cannot(dir, std::strerror(error));
+    return true;
+}
+
+ScriptGame read_replay(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        throw std::invalid_argument(path + ": " + std::strerror(errno));
+    const std::optional<Bytes> bytes = read_datafile(path.c_str(), largestreplay);
+    if (!bytes)
+        throw std::invalid_argument(path + ": not a regular file that can be read, of at most " +
+                                    std::to_string(largestreplay >> 20) + " MiB");
+    std::vector<ScriptGame> games;
+    try {
+        games = parse_script(std::string(bytes->begin(), bytes->end()));
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument(path + ": " + e.what());
+    }
+    if (games.size() != 1)
+        throw std::invalid_argument(path + ": a replay holds one game, not " + std::to_string(games.size()));
+    return games.front();
+}
+
+void RecordedGameLoop::initialize()
+{
+    started = std::time(nullptr);
+    recorded.steps.clear();
+    recorded.seed = gameseed();
+    stepclock = true;
+    start_with_seed(recorded.seed);
+    recorded.other_count0 = other_count;
+    recordingnow = true;
+    at_leave(save_cut_short);
+}
+
+bool RecordedGameLoop::quitcondition()
+{
+    if (!GameLoop::quitcondition())
+        return false;
+    save(dead ? GameEnd::lost : GameEnd::abandoned);
+    return true;
+}
+
+void RecordedGameLoop::logic()
+{
+    const Keys k = keyboard_keys();
+    recorded.steps.push_back(k);
+    advance_turn_clock();
+    GameLoop::step(k);
+}
+
+void RecordedGameLoop::draw() { GameLoop::draw(); }
+
+ScriptGame playback;
+
+void PlaybackLoop::initialize()
+{
+    stepclock = true;
+    other_count = playback.other_count0;
+    start_with_seed(playback.seed);
+    nextstep = 0;
+    esc = false;
+}
+
+bool PlaybackLoop::quitcondition()
+{
+    esc = esc || key[KEY_ESC];
+    const bool over = esc || nextstep >= playback.steps.size();
+    stepclock = !over;
+    return over;
+}
+
+void PlaybackLoop::logic()
+{
+    if (nextstep >= playback.steps.size())
+        return;
+    advance_turn_clock();
+    GameLoop::step(playback.steps[nextstep++]);
+}
+
+void PlaybackLoop::draw() { GameLoop::draw(); }
+
+bool PlaybackLoop::escaped() { return esc; }
+
+void PlaybackOverLoop::initialize() { GameOverLoop::initialize(); }
+
+bool PlaybackOverLoop::quitcondition()
+{
+    return GameOverLoop::quitcondition() || key[KEY_ESC] || titletimer >= playbackoverseconds * stepspersecond;
+}
+
+void PlaybackOverLoop::logic() { GameOverLoop::logic(); }
+
+void PlaybackOverLoop::draw() { GameOverLoop::draw(); }
