@@ -47,6 +47,11 @@ TEST(CommandLine, EachOptionSetsItsChoiceAndTheLastOneWins)
         EXPECT_EQ(cl.choices.scale, c.scale);
         EXPECT_EQ(cl.choices.lowpower, c.lowpower);
     }
+    EXPECT_EQ(parsed({"--record"}).choices.record, true);
+    EXPECT_EQ(parsed({"--record", "--no-record"}).choices.record, false);
+    EXPECT_EQ(parsed({"--play", "a.json"}).play, "a.json");
+    EXPECT_EQ(parsed({"--play=a.json", "--play", "b.json", "--window"}).play, "b.json");
+    EXPECT_EQ(parsed({"--play", "--window"}).play, "--window") << "the argument after --play is its file";
     EXPECT_TRUE(parsed({"--window", "--help"}).help);
     EXPECT_TRUE(parsed({"--version"}).version);
 }
@@ -71,6 +76,9 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
         {{"--scale="}, "--scale takes a whole number from 1 to 100, not ''"},
         {{"--scale", "99999999999"}, "--scale takes a whole number from 1 to 100, not '99999999999'"},
         {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        {{"--play"}, "--play needs a replay file"},
+        {{"--play="}, "--play needs a replay file"},
+        {{"--recording"}, "unknown option '--recording'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parsed(c.args).error, c.error) << c.args.back();
@@ -79,7 +87,8 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
 TEST(CommandLine, UsageNamesEveryOption)
 {
     for (const char* option : {"--window", "--scale N", "--desktop", "--fullscreen", "--low-power",
-                               "--no-low-power", "--help", "--version", "settings.cfg"})
+                               "--no-low-power", "--record", "--no-record", "--play FILE", "--help",
+                               "--version", "settings.cfg", "brakmoor/replays"})
         EXPECT_NE(usage().find(option), std::string::npos) << option;
 }
 

@@ -82,25 +82,28 @@ TEST_F(SettingsTest, WrittenChoicesReadBackAndLeaveNoTemporaryFile)
     c.display = DisplayMode::window;
     c.scale = 5;
     c.lowpower = true;
+    c.record = false;
     std::string warning;
     ASSERT_TRUE(write_settings(dir, c, warning)) << warning;
-    EXPECT_EQ(file(), "[brakmoor]\ndisplay = window\nscale = 5\nlow_power = yes\n");
+    EXPECT_EQ(file(), "[brakmoor]\ndisplay = window\nscale = 5\nlow_power = yes\nrecord = no\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
     const Choices back = read_settings(settingsfile(dir), warning);
     EXPECT_EQ(warning, "");
     EXPECT_EQ(back.display, DisplayMode::window);
     EXPECT_EQ(back.scale, 5);
     EXPECT_EQ(back.lowpower, true);
+    EXPECT_EQ(back.record, false);
 }
 
 TEST_F(SettingsTest, AFileWrittenByHandKeepsWhatItNamesAndNothingElse)
 {
-    put("# my choices\n[brakmoor]\nlow_power = no\n\ndisplay = desktop\n");
+    put("# my choices\n[brakmoor]\nlow_power = no\n\ndisplay = desktop\nrecord = yes\n");
     std::string warning;
     const Choices c = read_settings(settingsfile(dir), warning);
     EXPECT_EQ(warning, "");
     EXPECT_EQ(c.display, DisplayMode::desktop);
     EXPECT_EQ(c.lowpower, false);
+    EXPECT_EQ(c.record, true);
     EXPECT_FALSE(c.scale);
     EXPECT_FALSE(read_settings(root + "/none/settings.cfg", warning).display);
     EXPECT_EQ(warning, "") << "a missing file is no damage";
@@ -131,6 +134,7 @@ TEST_F(SettingsTest, DamageOfAnyKindGivesOneLineAndNoChoices)
         {"[brakmoor]\ndisplay = window\nscale = 0\n", "scale = '0' is not a whole number from 1 to 100"},
         {"[brakmoor]\nscale = 4x\n", "scale = '4x' is not a whole number from 1 to 100"},
         {"[brakmoor]\nlow_power = maybe\n", "low_power = 'maybe' is not yes or no"},
+        {"[brakmoor]\nrecord = 1\n", "record = '1' is not yes or no"},
         {"[brakmoor]\ndisplay = window\nvolume = 11\n", "unknown entry 'volume'"},
         {"display = window\n", "entry 'display' outside the [brakmoor] section"},
         {"[graphics]\ndisplay = window\n", "unknown section [graphics]"},

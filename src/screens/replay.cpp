@@ -9,6 +9,7 @@
 #include "frame/savefile.h"
 #include "frame/shutdown.h"
 #include "playfield/lists.h"
+#include "playfield/smell.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
 
@@ -34,8 +35,13 @@ unsigned int fixedseed = 0;
 unsigned int drawnseed() { return fixedseed; }
 
 // Starts GameLoop with `seed` in place of the clock's, for this game only.
+// A game after the first inherits the smell fields of the one before, which a
+// replay does not hold: a recorded or replayed game starts with them empty,
+// as the first game of a run does, and as the replay tool starts.
 void start_with_seed(unsigned int seed)
 {
+    std::memset(scent, 0, sizeof scent);
+    std::memset(perfume, 0, sizeof perfume);
     unsigned int (*const drawn)() = gameseed;
     fixedseed = seed;
     gameseed = drawnseed;

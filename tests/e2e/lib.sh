@@ -136,6 +136,17 @@ wait_exit() {
 }
 game_ended() { ! kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
+# The game's exit status after at most $1 seconds, in $status ("timeout" if
+# it still runs).  Waited for in this shell: from a command substitution, as
+# wait_exit is used, a game that ends while it polls reports status -1.
+await_exit() {
+  status=timeout
+  poll_until "$1" game_ended || return 0
+  status=0
+  wait "$E2E_GAME_PID" || status=$?
+  E2E_GAME_PID=""
+}
+
 # The game's window, and its "WIDTHxHEIGHT state" (IsViewable, IsUnMapped).
 game_id() { xdotool search --class brakmoor | head -1; }
 window_state() {

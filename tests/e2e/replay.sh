@@ -1,0 +1,77 @@
+# Recording is exact: a game played with real key events and --record until
+# it is lost is kept in the replay folder under a name with its score; the
+# replay tool's last line shows the score, size and maximum of the game-over
+# screen, whose pixels the headless drawing of the recorded game matches;
+# --play shows the game again and ends on the identical game-over screen.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+tools="$(dirname "$E2E_BIN")/tools"
+[ -x "$tools/brakmoor-replay" ] && [ -x "$tools/brakmoor-screenshots" ] || fail "no replay or screenshot tool in $tools"
+export XDG_DATA_HOME="$E2E_DIR/data"
+replays="$XDG_DATA_HOME/brakmoor/replays"
+
+# A recorded game: through the story into play, then arrows until it is lost.
+start_game "$E2E_ROOT" --record
+to_title
+start_story
+skip_story
+RANDOM=7
+deadline=$((SECONDS + 150))
+while ! grep -q GAMEOVER "$E2E_DIR/stdout"; do
+  [ $SECONDS -le $deadline ] || fail "the game was not lost within 150 s"
+  arrows=(Up Down Left Right)
+  hold "${arrows[RANDOM % 4]}" 0.1
+done
+sleep 0.5
+shot
+cp "$E2E_DIR/shot.png" "$E2E_DIR/over-played.png"
+sleep 1
+press_until x "the title screen after the game over" on_screen is_title
+press_until Escape "the end after Esc on the title" game_ended
+await_exit 10
+expect_eq "$status" 0 "exit status after the title's Esc"
+
+# One whole replay, named with the game's end, and no temporary file.
+ls -A "$replays" >"$E2E_DIR/listing"
+expect_eq "$(wc -l <"$E2E_DIR/listing")" 1 "files in the replay folder ($(tr '\n' ' ' <"$E2E_DIR/listing"))"
+name=$(cat "$E2E_DIR/listing")
+[[ $name =~ ^[0-9]{8}-[0-9]{6}-score-([0-9]+)-size-([0-9]+)-max-([0-9]+)\.json$ ]] || fail "replay name $name"
+named="${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}"
+recording="$replays/$name"
+
+"$tools/brakmoor-replay" "$recording" >"$E2E_DIR/trace" || fail "the replay tool refused the recording"
+last=$(tail -1 "$E2E_DIR/trace" | sed -E 's/.*"kills":([0-9]+),"empire":([0-9]+),"maxempire":([0-9]+),"dead":(true|false).*/\1 \2 \3 \4/')
+expect_eq "$last" "$named true" "score, size, maximum and loss on the replay's last line"
+
+# The game-over screen the player saw is the recorded game's, drawn headless.
+mkdir "$E2E_DIR/headless"
+(cd "$E2E_ROOT" && "$tools/brakmoor-screenshots" "$recording" 0 "$E2E_DIR/headless") || fail "screenshot tool"
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+same "$E2E_DIR/over-played.png" "$E2E_DIR/headless/gameover.bmp" \
+  || fail "the played game-over screen differs from the recording's: $(compare -metric AE "$E2E_DIR/over-played.png" "$E2E_DIR/headless/gameover.bmp" null: 2>&1) pixels"
+
+# Played back, the same game ends on the same game-over screen, then exits.
+start_game "$E2E_ROOT" --play "$recording"
+wait_window
+steps=$(grep -o '"[UDLRE]*"' "$recording" | wc -l)
+deadline=$((SECONDS + steps / 30 + 20))
+while ! grep -q GAMEOVER "$E2E_DIR/stdout"; do
+  [ $SECONDS -le $deadline ] || fail "the playback never reached its game-over screen"
+  sleep 0.2
+done
+sleep 0.5
+shot
+same "$E2E_DIR/shot.png" "$E2E_DIR/over-played.png" || fail "the playback's game-over screen differs from the played one"
+await_exit 10
+expect_eq "$status" 0 "exit status at the end of the playback"
+[ -z "$(ls -A "$replays" | grep -vxF "$name")" ] || fail "the playback recorded itself"
+
+# Esc leaves a playback at once.
+start_game "$E2E_ROOT" --play "$recording"
+wait_window
+sleep 1
+press_until Escape "the end of the playback on Esc" game_ended
+await_exit 1
+expect_eq "$status" 0 "exit status after Esc in a playback"
+grep -q GAMEOVER "$E2E_DIR/stdout" && fail "Esc in a playback still showed the game-over screen"
+e2e_pass

@@ -1,0 +1,205 @@
+// Recorded games: a game played through the recording screen, however the
+// timer's ticks fall, is written as the replay that reproduces it and played
+// back the same whatever the keyboard does; replay names, whole-or-nothing
+// files, and the refusal of anything that is not a replay of one game.
+#include "frame/flags.h"
+#include "headless.h"
+#include "headless/session.h"
+#include "playfield/smell.h"
+#include "screens/game.h"
+#include "screens/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+unsigned int murderseed() { return 7; }
+
+class ReplayTest : public ::testing::Test {
+protected:
+    std::string root;
+    std::string oldxdg;
+
+    void SetUp() override
+    {
+        headless_allegro();
+        release_input();
+        char name[] = "/tmp/brakmoor-replay.XXXXXX";
+        root = mkdtemp(name);
+        oldxdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        setenv("XDG_DATA_HOME", root.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        release_input();
+        stepclock = false;
+        setenv("XDG_DATA_HOME", oldxdg.c_str(), 1);
+        std::system(("rm -rf " + root).c_str());
+    }
+    std::vector<std::string> replays() const
+    {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(replaydir().c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+    void put(const std::string& path, const std::string& text) const { std::ofstream(path) << text; }
+};
+
+// The state at the end of a game, without its place in a trace.
+nlohmann::ordered_json final_state() { return game_state(0, 0); }
+
+TEST_F(ReplayTest, ARecordedGameIsWrittenAsTheReplayThatReproducesItAndPlaysBackTheSame)
+{
+    const ScriptGame golden = read_script("tests/golden/murder.json").front();
+    start_game(1, 0);  // an earlier game, whose smells must not reach the recorded one
+    for (int i = 0; i < 200; ++i)
+        step_game(Keys{});
+    unsigned int (*const clock)() = gameseed;
+    gameseed = murderseed;  // the seed the game draws
+    other_count = golden.other_count0;
+    RecordedGameLoop::initialize();
+    EXPECT_EQ(gameseed, murderseed) << "the drawn seed stays the game's source";
+    gameseed = clock;
+    // The timer's ticks, however many fall between steps, leave the clock to the steps.
+    for (std::size_t i = 0; i < golden.steps.size(); ++i) {
+        ASSERT_FALSE(RecordedGameLoop::quitcondition()) << "ended early at step " << i;
+        for (std::size_t t = 0; t < i % 3; ++t)
+            increment_speed_counter();
+        set_keys(keys_letters(golden.steps[i]));
+        RecordedGameLoop::logic();
+    }
+    ASSERT_TRUE(RecordedGameLoop::quitcondition());
+    EXPECT_FALSE(stepclock) << "after the game the timer drives the clock again";
+    const nlohmann::ordered_json played = final_state();
+
+    const std::vector<std::string> names = replays();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find("-score-26-size-18-max-22.json"), std::string::npos) << names[0];
+    const ScriptGame kept = read_replay(replaydir() + "/" + names[0]);
+    EXPECT_EQ(script_json({kept}), script_json({golden})) << "seed, starting clock and every step's keys";
+
+    // As the replay tool starts: no smell left from an earlier game.
+    std::memset(scent, 0, sizeof scent);
+    std::memset(perfume, 0, sizeof perfume);
+    start_game(kept.seed, kept.other_count0);
+    for (const Keys& k : kept.steps)
+        step_game(k);
+    EXPECT_TRUE(final_state() == played) << final_state().dump().substr(0, 150);
+
+    playback = kept;
+    PlaybackLoop::initialize();
+    std::size_t steps = 0;
+    while (!PlaybackLoop::quitcondition()) {
+        set_keys(steps % 2 ? "UL" : "DR");  // the keyboard plays no part
+        increment_speed_counter();
+        PlaybackLoop::logic();
+        ++steps;
+    }
+    EXPECT_EQ(steps, golden.steps.size());
+    EXPECT_FALSE(PlaybackLoop::escaped());
+    EXPECT_TRUE(final_state() == played) << final_state().dump().substr(0, 150);
+}
+
+TEST_F(ReplayTest, EscOnTheKeyboardEndsAPlaybackAtOnce)
+{
+    playback = read_script("tests/golden/murder.json").front();
+    PlaybackLoop::initialize();
+    for (int i = 0; i < 10; ++i)
+        PlaybackLoop::logic();
+    set_keys("E");
+    EXPECT_TRUE(PlaybackLoop::quitcondition());
+    EXPECT_TRUE(PlaybackLoop::escaped());
+    EXPECT_FALSE(leave) << "the game itself never saw Esc";
+}
+
+TEST_F(ReplayTest, NamesSortByTimeAndShowTheScoreAndHowTheGameEnded)
+{
+    EXPECT_EQ(replayname(0, 1, 2, 3, GameEnd::lost), "19700101-000000-score-1-size-2-max-3.json");
+    EXPECT_EQ(replayname(1797621004, 42, 17, 30, GameEnd::abandoned),
+              "20261218-191004-score-42-size-17-max-30-abandoned.json");
+    EXPECT_EQ(replayname(1797621004, 0, 1, 1, GameEnd::cutshort), "20261218-191004-score-0-size-1-max-1-cut-short.json");
+    EXPECT_LT(replayname(1797621004, 999, 1, 1, GameEnd::lost), replayname(1797621005, 0, 1, 1, GameEnd::lost));
+}
+
+TEST_F(ReplayTest, AReplayIsWrittenWholeUnderAFreeNameOrNotAtAll)
+{
+    ScriptGame g;
+    g.seed = 9;
+    g.steps = {Keys{}, parse_keys("UE")};
+    std::string warning;
+    const std::string name = "20261218-213004-score-0-size-1-max-1.json";
+    ASSERT_TRUE(write_replay(replaydir(), name, g, warning)) << warning;
+    ASSERT_TRUE(write_replay(replaydir(), name, g, warning)) << warning;
+    std::vector<std::string> names = replays();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"20261218-213004-score-0-size-1-max-1-2.json", name}));
+    EXPECT_EQ(script_json({read_replay(replaydir() + "/" + name)}), script_json({g}));
+
+    put(root + "/file", "");
+    EXPECT_FALSE(write_replay(root + "/file/replays", name, g, warning));
+    EXPECT_EQ(warning, "brakmoor: cannot save the replay in " + root +
+                           "/file/replays: Not a directory; the game goes on");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "", 1);
+    EXPECT_FALSE(write_replay(replaydir(), name, g, warning));
+    EXPECT_EQ(warning, "brakmoor: cannot save the replay in the data directory: neither XDG_DATA_HOME nor "
+                       "HOME is set; the game goes on");
+}
+
+TEST_F(ReplayTest, TheFolderFollowsXdgDataHomeElseHome)
+{
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", "/home/ruler", 1);
+    setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(replaydir(), "/data/brakmoor/replays");
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(replaydir(), "/home/ruler/.local/share/brakmoor/replays");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(replaydir(), "/home/ruler/.local/share/brakmoor/replays");
+    setenv("HOME", home.c_str(), 1);
+}
+
+TEST_F(ReplayTest, AnythingButAReplayOfOneGameIsRefusedNamingTheFault)
+{
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {"", "not JSON"},
+        {"{\"games\": [{\"seed\": 1, \"other_count0\": 0, \"steps\": [\"Q\"]}]}", "unknown key letter 'Q'"},
+        {"{\"games\": [{\"seed\": 1, \"steps\": []}]}", "missing field \"other_count0\""},
+        {"{\"games\": [{\"seed\": -1, \"other_count0\": 0, \"steps\": []}]}", "\"seed\" must be a whole number"},
+        {"{\"games\": []}", "a replay holds one game, not 0"},
+        {"{\"games\": [{\"seed\": 1, \"other_count0\": 0, \"steps\": []}, "
+         "{\"seed\": 2, \"other_count0\": 0, \"steps\": []}]}",
+         "a replay holds one game, not 2"},
+    };
+    const std::string path = root + "/bad.json";
+    for (const auto& c : cases) {
+        put(path, c.text);
+        try {
+            read_replay(path);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(read_replay(root), std::invalid_argument) << "a directory";
+    EXPECT_THROW(read_replay(root + "/none.json"), std::invalid_argument);
+}
+
+}  // namespace
