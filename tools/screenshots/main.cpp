@@ -1,8 +1,10 @@
 // brakmoor-screenshots: draws every screen of the game into the canvas, as the
 // game would, and saves each 4x enlarged as a BMP.  The game screen shows a
 // scripted game at a chosen step; the game-over screen follows the script's end.
+// With FIRST and COUNT it also saves every third of COUNT steps from FIRST,
+// 2x enlarged, as anim-NNNN.bmp: frames of the game at its pace of 10 a second.
 //
-//   brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR    (run from the repository root)
+//   brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR [FIRST COUNT]    (from the repository root)
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "headless/session.h"
@@ -21,10 +23,12 @@
 
 namespace {
 
-bool save(const std::string& dir, const char* name)
+constexpr int stepsperframe = 3;  // 30 steps a second make 10 frames
+
+bool save(const std::string& dir, const std::string& name, int scale = 4)
 {
-    BITMAP* big = create_bitmap(screenwidth * 4, screenheight * 4);
-    stretch_blit(buffer, big, 0, 0, screenwidth, screenheight, 0, 0, screenwidth * 4, screenheight * 4);
+    BITMAP* big = create_bitmap(screenwidth * scale, screenheight * scale);
+    stretch_blit(buffer, big, 0, 0, screenwidth, screenheight, 0, 0, screenwidth * scale, screenheight * scale);
     const std::string path = dir + "/" + name + ".bmp";
     const bool ok = save_bitmap(path.c_str(), big, nullptr) == 0;
     destroy_bitmap(big);
@@ -37,12 +41,14 @@ bool save(const std::string& dir, const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR\n";
+    if (argc != 4 && argc != 6) {
+        std::cerr << "usage: brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR [FIRST COUNT]\n";
         return 2;
     }
     const std::string outdir = argv[3];
     const long gamestep = std::strtol(argv[2], nullptr, 10);
+    const long first = argc == 6 ? std::strtol(argv[4], nullptr, 10) : 0;
+    const long count = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 0;
     std::vector<ScriptGame> games;
     try {
         games = read_script(argv[1]);
@@ -73,9 +79,18 @@ int main(int argc, char** argv)
         start_game(g.seed, g.other_count0);
         for (std::size_t i = 0; i < g.steps.size(); ++i) {
             step_game(g.steps[i]);
-            if (&g == &games.front() && long(i) == gamestep) {
+            if (&g != &games.front())
+                continue;
+            if (long(i) == gamestep) {
                 GameLoop::draw();
                 ok = ok && save(outdir, "game");
+            }
+            const long frame = long(i) - first;
+            if (frame >= 0 && frame < count && frame % stepsperframe == 0) {
+                char name[32];
+                std::snprintf(name, sizeof name, "anim-%04ld", frame / stepsperframe);
+                GameLoop::draw();
+                ok = ok && save(outdir, name, 2);
             }
         }
     }
