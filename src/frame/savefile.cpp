@@ -8,6 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::string xdg_path(const char* variable, const char* fallback, const std::string& below)
+{
+    const char* xdg = std::getenv(variable);
+    if (xdg && *xdg == '/')
+        return std::string(xdg) + "/" + below;
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/" + fallback + "/" + below;
+    return {};
+}
+
 int make_dirs(const std::string& dir)
 {
     for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {

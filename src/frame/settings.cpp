@@ -84,16 +84,7 @@ std::string readentries(Choices& c)
 
 }  // namespace
 
-std::string settingsdir()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/')
-        return std::string(xdg) + "/brakmoor";
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.config/brakmoor";
-    return {};
-}
+std::string settingsdir() { return xdg_path("XDG_CONFIG_HOME", ".config", "brakmoor"); }
 
 std::string settingsfile(const std::string& dir)
 {

@@ -68,16 +68,7 @@ bool esc = false;
 
 }  // namespace
 
-std::string replaydir()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/')
-        return std::string(xdg) + "/brakmoor/replays";
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.local/share/brakmoor/replays";
-    return {};
-}
+std::string replaydir() { return xdg_path("XDG_DATA_HOME", ".local/share", "brakmoor/replays"); }
 
 std::string replayname(std::time_t at, unsigned int score, unsigned int size, unsigned int max, GameEnd end)
 {

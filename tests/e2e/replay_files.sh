@@ -49,23 +49,29 @@ only_replay() {
   rm "$replays/$names"
 }
 
+# Starts the game with the arguments given, into a game.
+into_game() {
+  start_game "$E2E_ROOT" "$@"
+  to_title
+  start_story
+  skip_story
+}
+# Esc in the game, then on the title screen: the program ends with status 0.
+abandon_and_leave() {
+  abandon_game
+  press_until Escape "the end after Esc on the title" game_ended
+  await_exit 5
+  expect_eq "$status" 0 "exit status after the title's Esc${1:+ $1}"
+}
+
 # Abandoned with Esc, then left from the title screen.
-start_game "$E2E_ROOT" --record
-to_title
-start_story
-skip_story
-abandon_game
-press_until Escape "the end after Esc on the title" game_ended
-await_exit 5
-expect_eq "$status" 0 "exit status after the title's Esc"
+into_game --record
+abandon_and_leave
 only_replay -abandoned
 tail -1 "$E2E_DIR/trace" | grep -q '"leave":true' || fail "the abandoned replay does not end in Esc"
 
 # Ended by SIGTERM in the middle of a game: kept up to its last step.
-start_game "$E2E_ROOT" --record
-to_title
-start_story
-skip_story
+into_game --record
 hold Up
 hold Right
 kill -TERM "$E2E_GAME_PID"
@@ -77,10 +83,7 @@ only_replay -cut-short
 # The recording is set in the settings file; SIGKILL leaves nothing behind.
 mkdir -p "$E2E_DIR/.config/brakmoor"
 printf '[brakmoor]\nrecord = yes\n' >"$E2E_DIR/.config/brakmoor/settings.cfg"
-start_game "$E2E_ROOT"
-to_title
-start_story
-skip_story
+into_game
 hold Up
 kill -KILL "$E2E_GAME_PID"
 await_exit 5
@@ -88,25 +91,14 @@ await_exit 5
 
 # No folder can be made: one line, and the title screen comes back.
 : >"$E2E_DIR/blocked"
-XDG_DATA_HOME="$E2E_DIR/blocked" start_game "$E2E_ROOT"
-to_title
-start_story
-skip_story
-abandon_game
-press_until Escape "the end after Esc on the title" game_ended
-await_exit 5
-expect_eq "$status" 0 "exit status with no replay folder"
+XDG_DATA_HOME="$E2E_DIR/blocked" into_game
+abandon_and_leave "with no replay folder"
 expect_eq "$(cat "$E2E_DIR/stderr")" \
   "brakmoor: cannot save the replay in $E2E_DIR/blocked/brakmoor/replays: Not a directory; the game goes on" \
   "standard error with no replay folder"
 
 # --no-record overrides the settings file.
-start_game "$E2E_ROOT" --no-record
-to_title
-start_story
-skip_story
-abandon_game
-press_until Escape "the end after Esc on the title" game_ended
-await_exit 5
+into_game --no-record
+abandon_and_leave "with --no-record"
 [ -z "$(ls -A "$replays")" ] || fail "--no-record still recorded $(ls -A "$replays")"
 e2e_pass
