@@ -1,8 +1,10 @@
 // Recorded games: a game played through the recording screen, however the
 // timer's ticks fall, is written as the replay that reproduces it and played
-// back the same whatever the keyboard does; replay names, whole-or-nothing
-// files, and the refusal of anything that is not a replay of one game.
+// back the same whatever the keyboard does; a game cut short by an exit
+// request is kept; replay names, whole-or-nothing files, and the refusal of
+// anything that is not a replay of one game.
 #include "frame/flags.h"
+#include "frame/shutdown.h"
 #include "headless.h"
 #include "headless/session.h"
 #include "playfield/smell.h"
@@ -17,6 +19,8 @@
 #include <dirent.h>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -111,6 +115,32 @@ TEST_F(ReplayTest, ARecordedGameIsWrittenAsTheReplayThatReproducesItAndPlaysBack
     EXPECT_EQ(steps, golden.steps.size());
     EXPECT_FALSE(PlaybackLoop::escaped());
     EXPECT_TRUE(final_state() == played) << final_state().dump().substr(0, 150);
+}
+
+TEST_F(ReplayTest, AGameCutShortByAnExitRequestIsKeptUpToItsLastStep)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {  // the close button's request, acted on between two passes
+        RecordedGameLoop::initialize();
+        for (const char* k : {"", "U", "U", "", "L", "L", ""}) {
+            set_keys(k);
+            RecordedGameLoop::logic();
+        }
+        request_exit(0);
+        leave_if_requested();
+        _exit(3);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::vector<std::string> names = replays();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find("-cut-short.json"), std::string::npos) << names[0];
+    const ScriptGame kept = read_replay(replaydir() + "/" + names[0]);
+    std::string letters;
+    for (const Keys& k : kept.steps)
+        letters += keys_letters(k) + ",";
+    EXPECT_EQ(letters, ",U,U,,L,L,,");
 }
 
 TEST_F(ReplayTest, EscOnTheKeyboardEndsAPlaybackAtOnce)
