@@ -11,9 +11,20 @@ render="$(dirname "$E2E_BIN")/tools/xmrender"
 start_game
 wait_window
 wait_intro
-# Left alone, the intro card ends by itself after about 2 s; then each
-# screen plays a while.
-wait_title 4 "after the intro ended by itself"
+# Left alone, the intro card ends by itself after about 2 s.  The capture
+# sink is not paced by the clock, so the intro's share of it is measured: what
+# was captured before a screenshot that still shows the intro was played
+# before the music could start.
+intro_bytes=0
+t0=$(now_us)
+while :; do
+  size=$(stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0)
+  shot
+  if is_intro; then intro_bytes=$size; elif is_title; then break; fi
+  within 5 "$t0" || fail "the title screen did not follow the intro"
+done
+wait_title 1
+# Then each screen plays a while.
 sleep 2
 start_story
 sleep 1
@@ -29,6 +40,10 @@ wav="$E2E_DIR/audio.wav"
 [ -s "$wav" ] || fail "no sound was captured"
 sox "$wav" -D -r 11025 -c 1 -b 16 "$E2E_DIR/heard.wav" || fail "sox cannot read the capture"
 heard_s=$(soxi -D "$E2E_DIR/heard.wav")
+# The intro's share of the capture in seconds (44 bytes of WAV header).
+intro_s=$(awk -v b="$intro_bytes" -v r="$(soxi -r "$wav")" -v c="$(soxi -c "$wav")" -v w="$(soxi -b "$wav")" \
+  'BEGIN { s = (b - 44) / (r * c * w / 8); printf "%.2f", s < 0 ? 0 : s }')
+[ "$intro_s" != 0.00 ] || fail "nothing was captured while the intro showed"
 "$render" xm/bg.xm "$E2E_DIR/played.wav" "$heard_s" || fail "xmrender failed"
 
 # Loudness every 40 ms (441 samples at 11025 Hz), one value a line.
@@ -42,14 +57,14 @@ envelope "$E2E_DIR/played.wav" >"$E2E_DIR/played.env"
 # rendering, with one gain for the whole run), then compares every 2 s of the
 # capture, smoothed to 0.2 s, with the rendering at that shift.  A restart on
 # a screen change would put the quiet opening bars where louder ones belong.
-verdict=$(awk '
+verdict=$(awk -v intro="$intro_s" '
   NR == FNR { heard[n++] = $1; next }
   { played[m++] = $1 }
   END {
     onset = -1
     for (i = 0; i < n; i++) if (heard[i] > 0.002) { onset = i; break }
     if (onset < 0) { print "FAIL no music was heard"; exit }
-    if (onset < 50) { printf "FAIL sound after %.2f s, during the intro\n", onset * 0.04; exit }
+    if (onset * 0.04 < intro) { printf "FAIL sound after %.2f s, during the intro (%.2f s)\n", onset * 0.04, intro; exit }
     len = n - onset - 10            # the last windows may hold the exit
     if (len > m) len = m
     if (len < 200) { printf "FAIL only %.1f s of music was heard\n", len * 0.04; exit }
@@ -76,10 +91,10 @@ verdict=$(awk '
     printf "%s music from %.2f s, %.1f s heard, worst 2 s off by %.0f%% at %.1f s\n",
       (worst < 0.25 ? "PASS" : "FAIL"), start * 0.04, len * 0.04, worst * 100, at * 0.04
   }' "$E2E_DIR/heard.env" "$E2E_DIR/played.env")
-echo "$verdict"
+echo "$verdict; the intro had the first $intro_s s of the capture"
 case "$verdict" in PASS*) ;; *) fail "${verdict#FAIL }" ;; esac
 
-# The intro itself: digital silence in the capture's first 2 s.
-intro_rms=$(sox "$wav" -n trim 0 2 stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
-expect_eq "$intro_rms" "0.000000" "loudness of the first 2 s (the intro card)"
+# The intro itself: digital silence in its share of the capture.
+intro_rms=$(sox "$wav" -n trim 0 "$intro_s" stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
+expect_eq "$intro_rms" "0.000000" "loudness of the first $intro_s s (the intro card)"
 e2e_pass
