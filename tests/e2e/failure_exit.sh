@@ -54,7 +54,7 @@ act() {
     xterm) kill -TERM "$E2E_XVFB_PID" ;;
     xkill9) kill -KILL "$E2E_XVFB_PID" ;;
     wkill) xdotool windowkill "$(game_id)" ;;
-    esc) hold Escape ;;
+    esc) xdotool keydown Escape ;;  # held until the game ends: a loaded machine may run no step in a short hold
     *) kill -s "$1" "$E2E_GAME_PID" ;;
   esac
 }

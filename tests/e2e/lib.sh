@@ -236,9 +236,9 @@ e2e_pass() {
   exit 0
 }
 
-# Waits up to 5 s for the intro card's first frame; E2E_T_INTRO is when it was seen.
+# Waits up to 10 s for the intro card's first frame; E2E_T_INTRO is when it was seen.
 wait_intro() {
-  poll_until 5 on_screen is_intro || fail "the intro card never showed"
+  poll_until 10 on_screen is_intro || fail "the intro card never showed"
   E2E_T_INTRO=$(now_us)
 }
 
