@@ -12,10 +12,11 @@ to_title
 sleep 1.5   # the music plays from the title screen on
 start_story
 skip_story
-shot
-# Drawn from the sheet: far more colours than the flat drawing's dozen.
-n=$(canvas_colours 3 40 154 78 | wc -l)
-[ "$n" -gt 12 ] || fail "the game screen shows only $n colours: not drawn from the sheet"
+# Drawn from the sheet: far more colours than the flat drawing's dozen, once
+# a few enemies have come.
+sheet_colours() { [ "$(canvas_colours 3 40 154 78 | wc -l)" -gt 12 ]; }
+poll_until 5 on_screen sheet_colours ||
+  fail "the game screen shows only $(canvas_colours 3 40 154 78 | wc -l) colours: not drawn from the sheet"
 abandon_game
 leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output"
