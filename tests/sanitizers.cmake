@@ -9,7 +9,8 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
 endif()
 
 foreach(name screens intro_skip missing_files failure_tilemap failure_music failure_workdir
-             failure_stall failure_mash failure_datafiles failure_exit window altenter options desktop)
+             failure_stall failure_mash failure_datafiles failure_exit window altenter options desktop
+             replay_files)
   if(TEST e2e.${name})
     set_property(TEST e2e.${name} APPEND PROPERTY LABELS asan-e2e)
   endif()
