@@ -9,16 +9,19 @@ start_game "$E2E_ROOT" --desktop
 wait_window
 sleep 1
 xdotool key x
-sleep 1.5
-shot
-convert "$E2E_DIR/shot.png" -crop 1440x1080+240+0 +repage "$E2E_DIR/picture.png"
 convert "$E2E_ROOT/docs/screen-title.png" -sample 25% -sample 900% "$E2E_DIR/expected.png"
-expect_eq "$(compare -metric AE "$E2E_DIR/picture.png" "$E2E_DIR/expected.png" null: 2>&1)" 0 \
-  "pixels differing from the title screen enlarged 9 times"
+title_shown() {
+  shot
+  convert "$E2E_DIR/shot.png" -crop 1440x1080+240+0 +repage "$E2E_DIR/picture.png"
+  [ "$(compare -metric AE "$E2E_DIR/picture.png" "$E2E_DIR/expected.png" null: 2>&1)" = 0 ]
+}
+poll_until 5 title_shown ||
+  expect_eq "$(compare -metric AE "$E2E_DIR/picture.png" "$E2E_DIR/expected.png" null: 2>&1)" 0 \
+    "pixels differing from the title screen enlarged 9 times"
 for border in 240x1080+0+0 240x1080+1680+0; do
   expect_eq "$(convert "$E2E_DIR/shot.png" -crop "$border" +repage -format '%k %[fx:maxima.r]' info:)" "1 0" \
     "the border $border is all black"
 done
-hold Escape
-expect_eq "$(wait_exit 5)" 0 "exit status"
+sleep 0.1
+leave_title
 e2e_pass
