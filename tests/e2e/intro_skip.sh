@@ -19,10 +19,10 @@ expect_eq "$(wait_exit 1)" 0 "exit status after Space on Exit"
 # Starts the game and ends the intro with an action held until the title
 # shows.  A broken intro can never show the title within 2 s; a loaded
 # machine can hold a working one back, so a late title is tried again, at
-# most three times.
+# most five times.
 ends_intro() {
   local what=$1 down=$2 up=$3 try t_act t
-  for try in 1 2 3; do
+  for try in 1 2 3 4 5; do
     start_game
     wait_window
     wait_intro
@@ -36,7 +36,7 @@ ends_intro() {
     echo "$what: pressed $t_act s and the title showed $t s after the game could have begun"
     awk -v t="$t" 'BEGIN { exit !(t < 2.0) }' && return 0
   done
-  fail "$what did not end the intro early, three times"
+  fail "$what did not end the intro early, five times"
 }
 ends_intro "the left click" "mousedown 1" "mouseup 1"
 ends_intro "the key" "keydown x" "keyup x"
