@@ -43,13 +43,12 @@ done
   e2e_setup "$bin"
   start_game
   wait_window
-  sleep 1
-  xdotool key x
-  wait_pixel 0 0 "255,0,0" 3
+  tap_until "" "depth-16: the title" on_screen is_title
   expect_eq "$(canvas_pixel 98 67)" "255,255,255" "depth-16: the highlighted item's background"
   expect_eq "$(canvas_pixel 90 89)" "0,0,0" "depth-16: the other item's background"
-  hold Escape
-  expect_eq "$(wait_exit 5)" 0 "depth-16: exit status"
+  xdotool keydown Escape  # held until the game ends: a loaded machine may miss a short hold
+  await_exit 10
+  expect_eq "$status" 0 "depth-16: exit status"
   echo "ok: depth-16"
 ) || failed=1
 
@@ -64,17 +63,17 @@ pcm.nul { type null }
 AC
   start_game
   wait_window
-  sleep 3
+  silent() { grep -q 'the sound device keeps failing; the game goes on silent' "$E2E_DIR/stderr"; }
+  poll_until 10 silent || fail "sound: no message: $(sort "$E2E_DIR/stderr" | uniq -c | head -3)"
+  sleep 0.5
   before=$(wc -l <"$E2E_DIR/stderr")
-  grep -q 'the sound device keeps failing; the game goes on silent' "$E2E_DIR/stderr" ||
-    fail "sound: no message after 3 s: $(sort "$E2E_DIR/stderr" | uniq -c | head -3)"
-  [ "$before" -le 40 ] || fail "sound: $before lines on standard error in 3 s"
+  [ "$before" -le 40 ] || fail "sound: $before lines on standard error"
   sleep 2
   expect_eq "$(wc -l <"$E2E_DIR/stderr")" "$before" "sound: lines on standard error 2 s later"
-  xdotool key x
-  wait_pixel 0 0 "255,0,0" 5
-  hold Escape
-  expect_eq "$(wait_exit 5)" 0 "sound: exit status"
+  tap_until "" "sound: the title" on_screen is_title
+  xdotool keydown Escape
+  await_exit 10
+  expect_eq "$status" 0 "sound: exit status"
   echo "ok: failing sound device, $before lines on standard error"
 ) || failed=1
 
