@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The two loops side by side: the design's loop that never rests and the
-# low-power loop (--low-power), each in the design's full screen and in a
+# The two loops side by side: the busy loop that never rests and the
+# low-power loop (--low-power), each in the 640x480 full screen and in a
 # 640x480 window (--window --scale 4).  For each: CPU use of the game and of
 # its Xvfb over WINDOW_S seconds on the title screen and in a busy game (the
 # bench bot playing, after BUSY_S seconds), presents per second, and the time

@@ -35,9 +35,9 @@ std::atomic<bool> paused{false};
 
 namespace {
 
-constexpr int designwidth = 640;   // the design's full-screen mode
-constexpr int designheight = 480;
-constexpr int designscale = 4;
+constexpr int fullscreenwidth = 640;   // the default full-screen mode
+constexpr int fullscreenheight = 480;
+constexpr int fullscreenscale = 4;
 constexpr int tickmicroseconds = 1000000 / 30;  // the timer's period
 constexpr int tickmarginmicroseconds = 3000;    // woken this early for the timer thread's jitter
 
@@ -111,7 +111,7 @@ void dress_window()
 
 bool open(DisplayMode d)
 {
-    int w = designwidth, h = designheight, k = designscale;
+    int w = fullscreenwidth, h = fullscreenheight, k = fullscreenscale;
     bool ok = false;
     if (d == DisplayMode::fullscreen) {
         // A desktop that refuses full-screen modes still gets the game, in a window.
@@ -169,8 +169,8 @@ std::string open_chosen_display(const Choices& commandline, int& status)
     status = 0;
     keyboard_callback = altenter;
     if (get_desktop_resolution(&desktopwidth, &desktopheight) != 0) {
-        desktopwidth = designwidth;
-        desktopheight = designheight;
+        desktopwidth = fullscreenwidth;
+        desktopheight = fullscreenheight;
     }
     const std::string dir = settingsdir();
     std::string warning;
@@ -200,8 +200,8 @@ std::string open_chosen_display(const Choices& commandline, int& status)
     status = 1;
     return d == DisplayMode::window ? "cannot open a " + std::to_string(screenwidth * windowfactor) + "x" +
                                       std::to_string(screenheight * windowfactor) + " window in 32-bit colour"
-                                : "cannot open a " + std::to_string(d == DisplayMode::desktop ? desktopwidth : designwidth) +
-                                      "x" + std::to_string(d == DisplayMode::desktop ? desktopheight : designheight) +
+                                : "cannot open a " + std::to_string(d == DisplayMode::desktop ? desktopwidth : fullscreenwidth) +
+                                      "x" + std::to_string(d == DisplayMode::desktop ? desktopheight : fullscreenheight) +
                                       " display in 32-bit colour";
 }
 

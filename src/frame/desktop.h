@@ -1,4 +1,4 @@
-// The game on the X desktop: the display it opens (the design's full screen,
+// The game on the X desktop: the display it opens (the 640x480 full screen,
 // full screen at the desktop's resolution, or a window), where the canvas goes
 // on it, and what the desktop asks between passes of the screen loop:
 // Alt+Enter, the close button, the focus of a window.

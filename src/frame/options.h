@@ -8,7 +8,7 @@
 enum class DisplayMode { fullscreen, desktop, window };
 
 // A choice left empty falls back to the next source: command line, then the
-// settings file, then the defaults (the design's full screen, the busy loop).
+// settings file, then the defaults (the 640x480 full screen, the busy loop).
 struct Choices {
     std::optional<DisplayMode> display;
     std::optional<int> scale;      // the window's whole factor, 1 or more

@@ -63,7 +63,7 @@ expect_eq "$(window_of --fullscreen)" "320x200 IsUnMapped" "--fullscreen over th
 expect_eq "$(cat "$E2E_DIR/stderr")" "" "standard error with a good settings file"
 expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = window\nscale = 2')" "the file after runs that changed nothing"
 
-# Damage: one line on standard error, and the design's full screen.
+# Damage: one line on standard error, and the 640x480 full screen.
 for damage in garbage directory; do
   rm -rf "$settings"
   case $damage in
