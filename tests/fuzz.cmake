@@ -4,9 +4,11 @@
 # CTest replays the seeds and every input that once broke a loader, then runs
 # a short fuzzing session from a fixed seed.  docs/reliability.md has the long runs.
 add_library(brakmoor_fuzzcore STATIC ${BRAKMOOR_SOURCES})
-target_include_directories(brakmoor_fuzzcore PUBLIC ${CMAKE_SOURCE_DIR}/src ${ALDUMB_INCLUDE_DIR})
+# The same headers, definitions and libraries as brakmoor_core, which it stands in for.
+target_include_directories(brakmoor_fuzzcore PUBLIC $<TARGET_PROPERTY:brakmoor_core,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(brakmoor_fuzzcore PUBLIC $<TARGET_PROPERTY:brakmoor_core,INTERFACE_COMPILE_DEFINITIONS>)
 target_compile_options(brakmoor_fuzzcore PUBLIC -fsanitize=fuzzer-no-link)
-target_link_libraries(brakmoor_fuzzcore PUBLIC ${ALDMB_LIBRARY} ${DUMB_LIBRARY} PkgConfig::ALLEGRO Boost::boost m)
+target_link_libraries(brakmoor_fuzzcore PUBLIC $<TARGET_PROPERTY:brakmoor_core,INTERFACE_LINK_LIBRARIES>)
 
 # name, seed directories, largest input, inputs in the short session
 set(FUZZ_TARGETS
