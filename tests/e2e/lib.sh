@@ -148,20 +148,32 @@ await_exit() {
 }
 
 # The game's window, and its "WIDTHxHEIGHT state" (IsViewable, IsUnMapped).
-game_id() { xdotool search --class brakmoor | head -1; }
+# xdotool's search gives up when any window (xlogo's, the window manager's)
+# vanishes during its walk, so it is asked again.
+game_id() {
+  local id i
+  for i in $(seq 1 40); do
+    id=$(xdotool search --class brakmoor 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
 window_state() {
   xwininfo -id "$(game_id)" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
                                     END { print w "x" h " " s }'
 }
 window_state_is() { [ "$(window_state)" = "$1" ]; }
 
-# Starts openbox on the display, for the tests of a window's manners.
+# Starts openbox on the display, for the tests of a window's manners.  Its
+# check window on the root comes before it takes requests: a window mapped
+# meanwhile is never shown, so the test waits for its --startup command.
 start_wm() {
-  openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+  openbox --sm-disable --startup "touch $E2E_DIR/wm-ready" >"$E2E_DIR/openbox.log" 2>&1 &
   E2E_WM_PID=$!
   local i
   for i in $(seq 1 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    [ -e "$E2E_DIR/wm-ready" ] && return 0
     sleep 0.1
   done
   fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
