@@ -53,7 +53,7 @@ act() {
     keys) xdotool keydown ctrl keydown alt keydown End sleep 0.15 keyup End keyup alt keyup ctrl ;;
     xterm) kill -TERM "$E2E_XVFB_PID" ;;
     xkill9) kill -KILL "$E2E_XVFB_PID" ;;
-    wkill) xdotool windowkill "$(game_id)" ;;
+    wkill) xdotool windowkill "$2" ;;
     esc) xdotool keydown Escape ;;  # held until the game ends: a loaded machine may run no step in a short hold
     *) kill -s "$1" "$E2E_GAME_PID" ;;
   esac
@@ -78,18 +78,22 @@ run_case() {
   local pid=$E2E_GAME_PID
   go_to "$screen"
   [ "$how" = esc ] && sleep 0.5
-  local t0 t1
-  t0=$(date +%s%N)
-  act "$how"
-  while kill -0 "$pid" 2>/dev/null && [ $(( ($(date +%s%N) - t0) / 1000000 )) -lt 5000 ]; do
-    sleep 0.01
-  done
-  t1=$(date +%s%N)
-  kill -0 "$pid" 2>/dev/null && fail "$name: the game still runs 5 s after the act"
+  # The clock reads no program and waits on the game itself, from just before
+  # the act to its end: on a loaded machine a poll of forked clocks and
+  # sleeps, or a window lookup in the act, adds its own delay to the figure.
+  local id="" t0 t1 got watchdog
+  [ "$how" = wkill ] && id=$(game_id)
+  (exec >/dev/null 2>&1; sleep 5; kill -KILL "$pid") &
+  watchdog=$!
+  t0=$(now_us)
+  act "$how" "$id"
   wait "$pid"
-  local got=$?
+  got=$?
+  t1=$(now_us)
+  kill "$watchdog" 2>/dev/null
   E2E_GAME_PID=""
-  local ms=$(((t1 - t0) / 1000000))
+  local ms=$(((t1 - t0) / 1000))
+  [ "$ms" -lt 5000 ] || fail "$name: the game still ran 5 s after the act"
   expect_eq "$got" "$status" "$name: exit status"
   [ "$ms" -le 1000 ] || fail "$name: the game took $ms ms to end"
   [ -z "$(pgrep -s "$pid")" ] || fail "$name: processes left in the game's session: $(pgrep -s "$pid" | tr '\n' ' ')"
