@@ -1,5 +1,3 @@
 # The recorded game is played until it is lost, then played back: longer than
 # the other end-to-end tests.
-if(TEST e2e.replay)
-  set_tests_properties(e2e.replay PROPERTIES TIMEOUT 400)
-endif()
+set_tests_properties(e2e.replay PROPERTIES TIMEOUT 400)

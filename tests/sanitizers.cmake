@@ -8,15 +8,17 @@ if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
   file(WRITE ${CMAKE_BINARY_DIR}/allegro.cfg "[sound]\ndigi_card = 0\nmidi_card = 0\n")
 endif()
 
-foreach(name screens intro_skip missing_files failure_tilemap failure_music failure_workdir
-             failure_stall failure_mash failure_datafiles failure_exit window altenter options desktop
-             replay_files)
-  if(TEST e2e.${name})
-    set_property(TEST e2e.${name} APPEND PROPERTY LABELS asan-e2e)
-  endif()
-endforeach()
-foreach(name screens failure_stall window altenter)
-  if(TEST e2e.${name})
-    set_property(TEST e2e.${name} APPEND PROPERTY LABELS tsan-e2e)
-  endif()
-endforeach()
+# A name that no script defines is an error: a renamed script must not drop
+# out of the sanitizer stages unseen.
+function(label_e2e label)
+  foreach(name ${ARGN})
+    if(NOT TEST e2e.${name})
+      message(FATAL_ERROR "${label} names e2e.${name}, but tests/e2e has no ${name}.sh")
+    endif()
+    set_property(TEST e2e.${name} APPEND PROPERTY LABELS ${label})
+  endforeach()
+endfunction()
+label_e2e(asan-e2e screens intro_skip missing_files failure_tilemap failure_music failure_workdir
+                   failure_stall failure_mash failure_datafiles failure_exit window altenter options
+                   desktop replay_files)
+label_e2e(tsan-e2e screens failure_stall window altenter)

@@ -25,10 +25,7 @@ wait_change() {
 }
 
 start_game
-wait_window
-wait_intro
-xdotool key x
-wait_pixel 0 0 "255,0,0" 3
+to_title
 
 # The title: to a window of the largest fitting scale, the menu answering there.
 alt_enter

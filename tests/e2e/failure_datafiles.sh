@@ -1,28 +1,35 @@
 # Data files that are no regular file, or that are swapped while the game
 # starts: both as a directory, a FIFO nobody writes to, a link to /dev/zero,
 # a sparse file of 8 GiB, and links flipped between a good and a damaged file
-# all through start-up.  Every start shows the intro promptly, no message, and
-# ends by Esc with status 0; a refused sheet gives "BORKED", a refused module
-# silence, and a swapped file is either loaded or refused, never crashing the game.
+# all through start-up.  Every start reaches the title without reading such a
+# file through, shows no message, and ends by Esc with status 0; a refused
+# sheet gives "BORKED", a refused module silence, and a swapped file is either
+# loaded or refused, never crashing the game.  A start with the good files
+# shows what the same checks see when nothing is refused.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
 sound_on=yes
 [ -f "$(dirname "$E2E_BIN")/allegro.cfg" ] && sound_on=no
-prompt_ms=4000  # from the start to the intro; a normal start takes a quarter of a second
-
-# Starts the game in $1 and goes to the title screen, checking the start was prompt.
+# Starts the game in $1 and goes to the title screen.  A start that waits on
+# a file never gets there; one that reads a huge file through has read it by then.
 start_to_title() {
-  local t0
-  t0=$(date +%s%N)
+  local bytes
   start_game "$1"
-  wait_window
-  wait_intro
-  local took=$((($(date +%s%N) - t0) / 1000000))
-  [ $took -le $prompt_ms ] || fail "$case: the intro showed $took ms after the start"
-  xdotool key x
-  wait_pixel 0 0 "255,0,0" 3
+  to_title
+  bytes=$(awk '/^rchar:/ { print $2 }' "/proc/$E2E_GAME_PID/io")
+  [ "$bytes" -lt 100000000 ] || fail "$case: the game read $bytes bytes before the title"
 }
+
+# Waits until the sound sink has taken 400 KB (over two seconds of sound),
+# from the title screen on: the music of a good start is heard by then.
+audio_bytes() { stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0; }
+audio_taken() { [ "$(audio_bytes)" -ge 400000 ]; }
+wait_sound() {
+  [ $sound_on = yes ] || return 0
+  wait_until 20 "$case: 400 KB of sound" audio_taken
+}
+rms() { sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'; }
 
 # Esc on the title ends the game cleanly, with no message.  Esc is pressed
 # again while the game runs, up to 10 s, since a loaded machine may miss one.
@@ -33,12 +40,22 @@ leave() {
     sleep 0.3
   done
   kill -0 "$E2E_GAME_PID" 2>/dev/null && fail "$case: the game still runs 10 s after Esc"
-  wait "$E2E_GAME_PID"
-  local status=$?
+  local status=0
+  wait "$E2E_GAME_PID" || status=$?
   E2E_GAME_PID=""
   expect_eq "$status" 0 "$case: exit status"
   [ ! -s "$E2E_DIR/messages.log" ] || fail "$case: a message was shown: $(cat "$E2E_DIR/messages.log")"
 }
+
+case=good
+rm -f "$E2E_DIR/audio.wav"
+start_to_title "$E2E_ROOT"
+wait_sound
+leave
+expect_eq "$(cat "$E2E_DIR/stdout")" "" "$case: standard output"
+if [ $sound_on = yes ]; then
+  [ "$(rms)" != "0.000000" ] || fail "$case: the music was not heard"
+fi
 
 for case in directory fifo dev-zero sparse-8GiB; do
   dir="$E2E_DIR/$case"
@@ -53,13 +70,12 @@ for case in directory fifo dev-zero sparse-8GiB; do
   done
   rm -f "$E2E_DIR/audio.wav"
   start_to_title "$dir"
-  sleep 1.5   # the music would play from the title screen on
+  wait_sound
   shot; is_title || fail "$case: the title screen did not stay"
   leave
   expect_eq "$(cat "$E2E_DIR/stdout")" BORKED "$case: standard output"
   if [ $sound_on = yes ]; then
-    level=$(sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
-    expect_eq "$level" "0.000000" "$case: RMS amplitude of what was played"
+    expect_eq "$(rms)" "0.000000" "$case: RMS amplitude of what was played"
   fi
 done
 

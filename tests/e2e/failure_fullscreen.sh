@@ -7,7 +7,7 @@ e2e_setup "$1"
 # "WIDTHxHEIGHT state" of the game's own window (class brakmoor).
 game_window() {
   local id
-  id=$(xdotool search --class brakmoor | head -1)
+  id=$(xdotool search --class brakmoor | sed -n 1p) || true
   xwininfo -id "$id" | awk '/^ +Width:/ { w = $2 } /^ +Height:/ { h = $2 } /Map State:/ { s = $3 }
                             END { print w "x" h " " s }'
 }

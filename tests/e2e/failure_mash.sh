@@ -38,7 +38,7 @@ launch() {
 screen() {
   if is_title; then echo title; return; fi
   if is_game; then echo game; return; fi
-  if canvas_colours 4 10 72 8 | grep -qx '100,100,100'; then echo gameover; return; fi
+  if canvas_colours 4 10 72 8 | grep -x '100,100,100' >/dev/null; then echo gameover; return; fi
   case "$(story_page)" in none*) ;; *) echo story; return ;; esac
   if is_intro; then echo intro; else echo other; fi
 }

@@ -64,7 +64,7 @@ AC
   start_game
   wait_window
   silent() { grep -q 'the sound device keeps failing; the game goes on silent' "$E2E_DIR/stderr"; }
-  poll_until 10 silent || fail "sound: no message: $(sort "$E2E_DIR/stderr" | uniq -c | head -3)"
+  poll_until 10 silent || fail "sound: no message: $(sort "$E2E_DIR/stderr" | uniq -c | sed -n 1,3p)"
   sleep 0.5
   before=$(wc -l <"$E2E_DIR/stderr")
   [ "$before" -le 40 ] || fail "sound: $before lines on standard error"

@@ -1,34 +1,44 @@
-# A stall: the process is stopped for five seconds and continued.  The timer
-# owes every tick of the stall, and all those logic steps run at once: the
-# two-second intro, stopped early, ends as soon as the game continues.  A
-# game stalled the same way carries on and still answers its keys.
+# A stall: the process is stopped and continued.  The timer owes every tick
+# of the stall, and all those logic steps run at once: the two-second intro,
+# stopped early, ends as soon as the game continues.  A game stalled the same
+# way carries on and still answers its keys.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-# Starts the game, stops it on the intro's first sight, continues it after
-# 5 s and waits for the title.  The intro began after E2E_T_BEFORE, so $ran
-# bounds its running time before the stall; without the owed steps it would
-# still have 2 s minus that to go (less a step for the timer's phase).  A game that loses them never shows the
-# title in time; one held back by a loaded machine (or a sanitizer's slow
-# start) is tried again, at most three times.
+# The intro's part at a quarter of the pace: the intro lasts 8 s of wall
+# time, and a stall of 12 s owes 3 s of the game's clock, more than the whole
+# intro.  The intro began after E2E_T_BEFORE, so $ran bounds its running time
+# before the stall; without the owed steps it would still have 8 s minus
+# that to go (less a step for the timer's phase).  A game that loses them
+# never shows the title in time; one held back by a loaded machine (or a
+# sanitizer's slow start) is tried again, said on standard error, at most
+# three times.
+export E2E_SPEED=0.25
 for try in 1 2 3; do
   start_game
   wait_window
   wait_intro
   kill -STOP "$E2E_GAME_PID"
   ran=$(since "$E2E_T_BEFORE")
-  sleep 5
+  sleep 12
   kill -CONT "$E2E_GAME_PID"
   t_cont=$(now_us)
-  poll_until 5 on_screen is_title || fail "the intro did not end after the stall"
+  poll_until 20 on_screen is_title || fail "the intro did not end after the stall"
   after=$(since "$t_cont")
   echo "the intro ran at most $ran s before the stall and ended $after s after it"
-  awk -v a="$after" -v r="$ran" 'BEGIN { exit !(a + r < 1.9) }' && break
+  awk -v a="$after" -v r="$ran" 'BEGIN { exit !(a + r < 7.6) }' && break
   [ $try -lt 3 ] || fail "three times the intro ended too late after the stall: owed steps were lost"
+  echo "retry: the intro ended $after s after the stall, too late to tell owed steps from a slow start" >&2
+  wait_title 1
   leave_title "a stall too late to tell"
 done
-
 wait_title 1
+leave_title "after the stalled intro"
+
+# A game stalled at the real pace carries on and answers Esc.
+unset E2E_SPEED
+start_game
+to_title
 start_story
 skip_story
 kill -STOP "$E2E_GAME_PID"

@@ -36,7 +36,7 @@ for case in missing empty truncated png 70x42 rle8-row-past-bitmap; do
   shot
   # Below the score lines the grid shows only the flat colours, grass among them.
   colours=$(canvas_colours 3 40 154 78)
-  echo "$colours" | grep -qx "40,120,40" || fail "$case: no flat grass on the game screen: $(echo $colours)"
+  grep -qx "40,120,40" <<<"$colours" || fail "$case: no flat grass on the game screen: $(echo $colours)"
   for c in $colours; do
     case " $flat " in *" $c "*) ;; *) fail "$case: colour $c on the game screen is not a flat colour" ;; esac
   done

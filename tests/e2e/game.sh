@@ -66,7 +66,7 @@ start=$(grep -E ' P[0-3]/45$' "$E2E_DIR/cells.txt")
 [ -n "$start" ] || fail "no player on a fork: $(grep -c '?' "$E2E_DIR/cells.txt") unknown cells"
 set -- $start
 px=$1 py=$2
-grep -q '?' "$E2E_DIR/cells.txt" && fail "cells that match no tile: $(grep '?' "$E2E_DIR/cells.txt" | head -3 | tr '\n' ';')"
+grep -q '?' "$E2E_DIR/cells.txt" && fail "cells that match no tile: $(grep '?' "$E2E_DIR/cells.txt" | sed -n 1,3p | tr '\n' ';')"
 
 # Towards grass the player only turns (to a side it does not face yet).
 # Grass beside the fork needs two turns (2 s) to become blood, so this comes

@@ -2,7 +2,15 @@
 # display, a capture file for sound, a stand-in for Allegro's message box, and
 # drives the real game binary with xdotool and screenshots.
 # Usage in a test: source lib.sh; e2e_setup "$1"; ...; e2e_pass
-set -u
+# Any command that fails outside a condition ends the test with its line: a
+# tool that broke must not look like a check that passed.
+set -eEuo pipefail
+trap 'e2e_unexpected $? "$BASH_COMMAND" "${BASH_SOURCE[0]}" $LINENO' ERR
+e2e_unexpected() {
+  trap - ERR
+  echo "FAIL: $(basename "$3"):$4: '$2' exited with status $1" >&2
+  exit 1
+}
 
 E2E_BIN=""
 E2E_DIR=""
@@ -22,11 +30,11 @@ fail() {
 }
 
 e2e_cleanup() {
-  [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
-  [ -n "$E2E_WM_PID" ] && kill "$E2E_WM_PID" 2>/dev/null
-  [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
-  [ -n "$E2E_XVFB_PID" ] && wait "$E2E_XVFB_PID" 2>/dev/null
-  [ -n "$E2E_DIR" ] && rm -rf "$E2E_DIR"
+  trap - ERR
+  [ -z "$E2E_GAME_PID" ] || kill -9 "$E2E_GAME_PID" 2>/dev/null || true
+  [ -z "$E2E_WM_PID" ] || kill "$E2E_WM_PID" 2>/dev/null || true
+  [ -z "$E2E_XVFB_PID" ] || { kill "$E2E_XVFB_PID" 2>/dev/null; wait "$E2E_XVFB_PID" 2>/dev/null; } || true
+  [ -z "$E2E_DIR" ] || rm -rf "$E2E_DIR"
 }
 
 # Starts Xvfb (of size $E2E_SCREEN, default 640x480x24) on a free display;
@@ -46,13 +54,13 @@ e2e_setup() {
   local n try
   for try in $(seq 1 20); do
     n=$((RANDOM % 900 + 100))
-    grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix && continue
+    grep "/tmp/.X11-unix/X$n\$" /proc/net/unix >/dev/null && continue
     Xvfb ":$n" -screen 0 "${E2E_SCREEN:-640x480x24}" -nolisten tcp -noreset -ardelay 30000 >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     export DISPLAY=":$n"
     wait_display "$n" && break
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
     E2E_XVFB_PID=""
     unset DISPLAY
   done
@@ -100,13 +108,27 @@ owns_display() {
 }
 
 # Starts the game in the background from directory $1 (default: the
-# repository), with the arguments after it.
+# repository), with the arguments after it.  With E2E_SPEED set (for
+# instance 0.25 or 10) the game's clock runs that many times as fast under
+# faketime: a slow clock keeps a short screen up on a loaded machine, a fast
+# one makes a long game short; the steps and their order are the same.
 start_game() {
   local dir=${1:-$E2E_ROOT}
   shift || true
   E2E_T_BEFORE=$(now_us)
-  (cd "$dir" && exec "$E2E_BIN" "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+  game_clock
+  (cd "$dir" && exec "${E2E_CLOCK[@]}" "$E2E_BIN" "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
   E2E_GAME_PID=$!
+}
+# E2E_CLOCK: the command that runs the game at E2E_SPEED.  libfaketime is
+# preloaded after a sanitizer's runtime, which ASan must be told is fine.
+E2E_CLOCK=()
+game_clock() {
+  E2E_CLOCK=()
+  [ -n "${E2E_SPEED:-}" ] || return 0
+  E2E_CLOCK=(faketime -f "+0 x$E2E_SPEED")
+  case ":${ASAN_OPTIONS:-}:" in *:verify_asan_link_order=0:*) ;;
+    *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" ;; esac
 }
 
 # Polls every 50 ms until the game's window exists.  E2E_T_BEFORE becomes the
@@ -127,8 +149,9 @@ wait_window() {
 # Waits up to $1 seconds for the game to exit; prints its exit status.
 wait_exit() {
   if poll_until "$1" game_ended; then
-    wait "$E2E_GAME_PID"
-    echo $?
+    local st=0
+    wait "$E2E_GAME_PID" || st=$?
+    echo $st
     E2E_GAME_PID=""
   else
     echo timeout
@@ -153,7 +176,7 @@ await_exit() {
 game_id() {
   local id i
   for i in $(seq 1 40); do
-    id=$(xdotool search --class brakmoor 2>/dev/null | head -1)
+    id=$(xdotool search --class brakmoor 2>/dev/null | sed -n 1p) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
   done
@@ -235,8 +258,10 @@ wait_pixel() {
 
 # Holds key $1 down long enough for a 30 Hz logic step to see it.
 hold() {
-  xdotool keydown "$1" sleep "${2:-0.2}" keyup "$1"
-  sleep 0.1
+  xdotool keydown "$1"
+  game_sleep "${2:-0.2}"
+  xdotool keyup "$1"
+  game_sleep 0.1
 }
 
 expect_eq() {
@@ -256,7 +281,7 @@ wait_intro() {
 
 # Screen signatures, read from the last screenshot.
 is_intro() {
-  [ "$(canvas_pixel 0 0)" = "0,0,0" ] && canvas_colours 4 50 136 8 | grep -qx '100,100,100'
+  [ "$(canvas_pixel 0 0)" = "0,0,0" ] && canvas_colours 4 50 136 8 | grep -x '100,100,100' >/dev/null
 }
 is_title() {
   [ "$(canvas_pixel 0 0)" = "255,0,0" ]
@@ -313,16 +338,18 @@ title_selected_is() { [ "$(title_selected)" = "$1" ]; }
 
 # Presses that wait for what they do.  The game reads held keys once a 30 Hz
 # step, and a loaded machine can hold a step back past any fixed hold: the
-# key stays down until the check "$@" holds (at most 4 s).  The title and the
-# game take a held key only once a step of theirs has seen it up, so a press
-# made before that has no effect: it is let go and made once more.
+# key stays down until the check "$@" holds (at most 4 s), and is then let go
+# for a few steps.  The title and the game take a held key only once a step
+# of theirs has seen it up, so a press made before that has no effect: it is
+# let go and made once more, and the retry is said on standard error.
 press_until() {
   local key=$1 what=$2 try
   shift 2
   for try in 1 2; do
     xdotool keydown "$key"
-    poll_until 4 "$@" && { xdotool keyup "$key"; return 0; }
+    poll_until 4 "$@" && { xdotool keyup "$key"; game_sleep 0.1; return 0; }
     xdotool keyup "$key"
+    [ $try = 2 ] || echo "retry: $what not seen after 4 s with $key held; pressing it again" >&2
     sleep 0.2
   done
   fail "$what: not seen after two presses of $key"
@@ -337,22 +364,27 @@ tap_until() {
     xdotool key n
     poll_until 4 "$@" && { [ -z "$held" ] || xdotool keyup "$held"; return 0; }
     [ -z "$held" ] || xdotool keyup "$held"
+    [ $try = 2 ] || echo "retry: $what not seen 4 s after a tap; tapping again" >&2
   done
   fail "$what: not seen after two taps"
 }
 
 # The first step of a screen comes within 0.1 s of its first frame.
-wait_title() { wait_until "$1" "the title screen${2:+ $2}" on_screen is_title; sleep 0.1; }
-wait_game() { wait_until "$1" "the game screen${2:+ $2}" on_screen is_game; sleep 0.1; }
+wait_title() { wait_until "$1" "the title screen${2:+ $2}" on_screen is_title; game_sleep 0.1; }
+wait_game() { wait_until "$1" "the game screen${2:+ $2}" on_screen is_game; game_sleep 0.1; }
 
 # The walks between screens that most tests take, each step waited for.
-# From the start of the game: a key ends the intro, on to the title screen.
+# From the start of the game to the title screen.  The intro lasts 2 s, which
+# a loaded machine's screenshots can miss: the test waits for the title,
+# which lasts, and ends the intro with a key only when it saw the intro.
+# Tests of the intro itself use wait_intro.
 to_title() {
   wait_window
-  wait_intro
-  xdotool key x
-  wait_title 5 "after a key on the intro"
+  wait_until 20 "the intro or the title" on_screen is_intro_or_title
+  is_title || xdotool key x
+  wait_title 10 "after the intro"
 }
+is_intro_or_title() { is_title || is_intro; }
 
 # Space on Start, from the title: the story's first page.
 start_story() {
@@ -361,11 +393,16 @@ start_story() {
 }
 
 # The story takes no key until the intro and the story together have run 10
-# steps; 0.4 s after its first page was seen that time has usually passed.
+# steps; 0.4 s of the game's clock after its first page was seen that time
+# has usually passed (tap_until taps again when it had not).
 story_guard() {
-  local left=$((E2E_T_STORY + 400000 - $(now_us)))
-  [ $left -le 0 ] || sleep "$(printf '0.%06d' $left)"
+  local left=$((E2E_T_STORY + $(game_us 0.4) - $(now_us)))
+  [ $left -le 0 ] || sleep "$(printf '%d.%06d' $((left / 1000000)) $((left % 1000000)))"
 }
+# Microseconds of wall time in which the game's clock (at E2E_SPEED) runs at
+# least $1 seconds, never less than $1 s of wall time; and a sleep of that long.
+game_us() { awk -v s="$1" -v x="${E2E_SPEED:-1}" 'BEGIN { printf "%d", (x < 1 ? s / x : s) * 1e6 }'; }
+game_sleep() { sleep "$(awk -v s="$1" -v x="${E2E_SPEED:-1}" 'BEGIN { printf "%.3f", x < 1 ? s / x : s }')"; }
 
 # A key with Esc held, for the key buffer.
 esc_key() {
@@ -376,7 +413,7 @@ esc_key() {
 skip_story() {
   story_guard
   tap_until Escape "the game screen after a key with Esc held in the story" on_screen is_game
-  sleep 0.1
+  game_sleep 0.1
 }
 
 # From the story's first page: one key a page, each page waited for, into the game.
@@ -387,13 +424,13 @@ read_story() {
     tap_until "" "story page $page" on_screen story_page_is $page
   done
   tap_until "" "the game screen after the last story page" on_screen is_game
-  sleep 0.1
+  game_sleep 0.1
 }
 
 # Esc in a game abandons it for the title screen.
 abandon_game() {
   press_until Escape "the title screen after Esc in a game" on_screen is_title
-  sleep 0.1
+  game_sleep 0.1
 }
 
 # Esc on the title screen ends the program with status 0 (and $1 names the case).

@@ -7,9 +7,7 @@ e2e_setup "$1"
 empty="$E2E_DIR/empty"
 mkdir -p "$empty"
 start_game "$empty"
-wait_window
-wait_intro
-wait_title 4 "after the intro ended by itself"
+to_title
 start_story
 story_guard
 # Esc is a key with Esc held: it leaves the story for the game.
@@ -19,8 +17,8 @@ leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "BORKED" "standard output without the tile sheet"
 [ ! -s "$E2E_DIR/messages.log" ] || fail "a message was shown: $(cat "$E2E_DIR/messages.log")"
 
-( unset DISPLAY; cd "$E2E_ROOT" && timeout 10 "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr" )
-status=$?
+status=0
+( unset DISPLAY; cd "$E2E_ROOT" && exec timeout 10 "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr" ) || status=$?
 [ $status -ne 0 ] && [ $status -ne 124 ] || fail "without a display the status was $status"
-grep -q "DISPLAY" "$E2E_DIR/stderr" || fail "no clear message without a display: $(cat "$E2E_DIR/stderr")"
+grep "DISPLAY" "$E2E_DIR/stderr" >/dev/null || fail "no clear message without a display: $(cat "$E2E_DIR/stderr")"
 e2e_pass

@@ -21,7 +21,7 @@ tar -C "$E2E_ROOT" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf
 version=$(dpkg-parsechangelog -l "$E2E_ROOT/debian/changelog" -S Version)
 project=$(sed -n 's/^project(brakmoor VERSION \([0-9.]*\).*/\1/p' "$E2E_ROOT/CMakeLists.txt")
 expect_eq "${version%-*}" "$project" "upstream version of debian/changelog against CMakeLists.txt"
-expect_eq "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$E2E_ROOT"/packaging/*.metainfo.xml | head -n 1)" \
+expect_eq "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$E2E_ROOT"/packaging/*.metainfo.xml | sed -n 1p)" \
   "$project" "latest release in the AppStream metadata against CMakeLists.txt"
 deb="$E2E_DIR/src/brakmoor_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "dpkg-buildpackage made no $deb: $(ls "$E2E_DIR/src")"
@@ -68,7 +68,7 @@ for soname in $needed; do
   path=$(ldd "$game" | awk -v s="$soname" '$1 == s { print $3 }')
   [ -n "$path" ] || fail "ldd does not find $soname"
   case $path in /usr/*) other=${path#/usr} ;; *) other=/usr$path ;; esac  # merged /usr
-  owner=$( (dpkg -S "$path" 2>/dev/null || dpkg -S "$other" 2>/dev/null) | head -n 1 | cut -d: -f1)
+  owner=$( (dpkg -S "$path" 2>/dev/null || dpkg -S "$other" 2>/dev/null) | sed -n 1p | cut -d: -f1)
   [ -n "$owner" ] || fail "no Debian package owns $path"
   [[ $depends == *" $owner "* ]] || fail "$soname comes from $owner, which Depends ($depends) lacks"
 done
@@ -125,7 +125,7 @@ catalog="$E2E_DIR/swcatalog/usr/share/swcatalog/xml/brakmoor.xml.gz"
 [ -f "$catalog" ] || fail "appstreamcli compose wrote no catalog: $(cat "$E2E_DIR/compose.log")"
 expect_eq "$(zcat "$catalog" | grep -c '<component ')" 1 "components in the composed catalog"
 expect_eq "$(zcat "$catalog" | sed -n 's:.*<id>\(.*\)</id>.*:\1:p')" "$id" "the catalog's component"
-zcat "$catalog" | grep -q "<icon type=\"cached\" width=\"64\" height=\"64\">$id.png</icon>" \
+zcat "$catalog" | grep "<icon type=\"cached\" width=\"64\" height=\"64\">$id.png</icon>" >/dev/null \
   || fail "the catalog has no 64x64 icon for $id: $(zcat "$catalog")"
 diff=$(compare -metric AE "$E2E_DIR/swcatalog/usr/share/swcatalog/icons/brakmoor/64x64/$id.png" \
        "$root/usr/share/icons/hicolor/64x64/apps/$(field Icon).png" null: 2>&1)

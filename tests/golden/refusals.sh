@@ -129,11 +129,13 @@ EOF
 # Memory running out while a script is read (about 250 MB for these 3 million
 # steps) is reported.  A sanitizer's reserved address space cannot live under
 # the limit, so that build skips it.
-if ldd "$replay" | grep -q 'libasan\|libtsan'; then
+libs=$(ldd "$replay")
+if [[ $libs == *libasan* || $libs == *libtsan* ]]; then
   echo "skip out-of-memory: a sanitizer build cannot run under a memory limit"
 else
-  { printf '{"games": [{"seed": 1, "other_count0": 0, "steps": ['; yes '"",' | head -n 3000000 | tr -d '\n'
-    printf '""]}]}'; } >"$dir/big.json"
+  awk 'BEGIN { printf "{\"games\": [{\"seed\": 1, \"other_count0\": 0, \"steps\": ["
+              for (i = 0; i < 3000000; i++) printf "\"\","
+              printf "\"\"]}]}" }' >"$dir/big.json"
   refused out-of-memory 1 "brakmoor-replay: out of memory" memory_limited "$replay" "$dir/big.json"
 fi
 
