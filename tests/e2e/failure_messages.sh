@@ -8,8 +8,9 @@ bin=$1
 
 # Runs the game from the repository for at most 5 s; checks its exit status.
 run_to_end() {
-  (cd "$E2E_ROOT" && timeout 5 "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr")
-  expect_eq "$?" "$1" "$2: exit status"
+  local st=0
+  (cd "$E2E_ROOT" && exec timeout 5 "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") || st=$?
+  expect_eq "$st" "$1" "$2: exit status"
 }
 
 # name  X screen (- for none)  expected status  expected standard error (a fixed string)

@@ -52,7 +52,8 @@ expect_eq "$(zcat "$root/usr/share/doc/brakmoor/changelog.Debian.gz" | dpkg-pars
   "$(dpkg-deb -f "$deb" Version)" "version of the installed changelog"
 
 # The hardening dpkg-buildflags gives, as hardening-check reads it off the binary.
-hardening-check "$game" >"$E2E_DIR/hardening.log" 2>&1
+# Its status counts features Debian 12's flags lack: the lines below are the check.
+hardening-check "$game" >"$E2E_DIR/hardening.log" 2>&1 || true
 for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
                "Read-only relocations" "Immediate binding"; do
   grep -q "^ $feature: yes" "$E2E_DIR/hardening.log" || fail "hardening-check: $(cat "$E2E_DIR/hardening.log")"
@@ -159,8 +160,9 @@ mkdir -p "$E2E_DIR/links" "$E2E_DIR/alone" "$E2E_DIR/elsewhere"
 ln -s "$E2E_DIR/opt/games/bin/brakmoor" "$E2E_DIR/links/brakmoor"
 cp "$launcher" "$E2E_DIR/alone/brakmoor"
 while read -r path message; do
-  ( unset DISPLAY; cd "$E2E_DIR/elsewhere" && timeout 10 "$path" </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err" )
-  status=$?
+  status=0
+  ( unset DISPLAY; cd "$E2E_DIR/elsewhere" && exec timeout 10 "$path" </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err" ) ||
+    status=$?
   expect_eq "$status" 1 "status of $path without a display"
   grep -q "$message" "$E2E_DIR/err" || fail "$path said '$(cat "$E2E_DIR/err")', not '$message'"
 done <<EOF
@@ -181,13 +183,13 @@ wait_window
 expect_eq "$(readlink "/proc/$E2E_GAME_PID/exe")" "$game" "the running program"
 expect_eq "$(readlink "/proc/$E2E_GAME_PID/cwd")" "$data" "the game's working directory"
 expect_eq "$(tr '\0' '\n' <"/proc/$E2E_GAME_PID/cmdline" | tail -n +2)" "--fullscreen" "the game's arguments"
-wait_intro
-wait_pixel 0 0 "255,0,0" 6
-is_title || fail "the title screen did not show"
+wait_until 20 "the intro or the title" on_screen is_intro_or_title
+wait_title 10 "of the installed game"
 expect_eq "$(title_selected)" 0 "Start highlighted on the title"
-sleep 1
-hold Escape
-expect_eq "$(wait_exit 5)" 0 "exit status after Esc on the title"
+# The music plays from the title on: wait until the sink has taken a second of it.
+music_taken() { [ "$(stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0)" -ge 200000 ]; }
+wait_until 20 "a second of sound from the title on" music_taken
+leave_title "the installed game"
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output (BORKED would mean no tile sheet)"
 rms=$(sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
 [ -n "$rms" ] && [ "$rms" != "0.000000" ] || fail "no music was heard (RMS '$rms'): the module was not found"
