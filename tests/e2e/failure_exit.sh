@@ -35,17 +35,32 @@ cases=(
   "stdout-pipe      title  esc     0   -"
 )
 
-# Walks the running game to screen $1.
+# Walks the running game to screen $1, waiting at each step for a screen that
+# lasts; only the intro itself is caught as it shows.
 go_to() {
-  wait_window
-  wait_intro
-  [ "$1" = intro ] && return
-  xdotool key x
-  wait_title 5
+  if [ "$1" = intro ]; then
+    wait_window
+    wait_intro
+    return
+  fi
+  to_title
   [ "$1" = title ] && return
   start_story
   [ "$1" = story ] && return
   read_story
+}
+
+# The cases on the intro run the game's clock at a quarter of the real pace
+# (lib.sh's E2E_SPEED): its 2-s card then lasts 8 s, which a loaded
+# machine's screenshots catch.
+intro_speed=0.25
+# Runs the game "$@" from directory $1 in a session of its own, at the pace of screen $2.
+launch() {
+  local dir=$1 screen=$2
+  shift 2
+  cd "$dir"
+  [ "$screen" != intro ] || E2E_SPEED=$intro_speed game_clock
+  exec setsid "$@"
 }
 
 act() {
@@ -66,18 +81,22 @@ run_case() {
   local dir=$E2E_ROOT
   # The sheet's "BORKED" is the write that used to kill the game.
   case $name in stdout-*) dir=$E2E_DIR/empty; mkdir -p "$dir" ;; esac
+  [ "$screen" != intro ] || [ -n "$(faketime_lib)" ] || fail "$name: no libfaketime for the slow clock"
+  E2E_T_BEFORE=$(now_us)
   case $name in
-    stdout-closed) (cd "$dir" && exec setsid "$E2E_BIN" >&- 2>"$E2E_DIR/stderr") & ;;
+    stdout-closed) launch "$dir" "$screen" "$E2E_BIN" >&- 2>"$E2E_DIR/stderr" & ;;
     stdout-pipe)
       mkfifo "$E2E_DIR/out"
       (exec 3<"$E2E_DIR/out"; exec 3<&-) &
-      (cd "$dir" && exec setsid "$E2E_BIN" >"$E2E_DIR/out" 2>"$E2E_DIR/stderr") & ;;
-    *) (cd "$dir" && exec setsid "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") & ;;
+      launch "$dir" "$screen" "$E2E_BIN" >"$E2E_DIR/out" 2>"$E2E_DIR/stderr" & ;;
+    *) launch "$dir" "$screen" "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr" & ;;
   esac
   E2E_GAME_PID=$!
   local pid=$E2E_GAME_PID
   go_to "$screen"
-  [ "$how" = esc ] && sleep 0.5
+  # The title takes a held Esc only after a step of its own saw it up: one
+  # took the Down that highlights Exit.
+  [ "$how" = esc ] && press_until Down "Exit highlighted on the title" on_screen title_selected_is 1
   # The clock reads no program and waits on the game itself, from just before
   # the act to its end: on a loaded machine a poll of forked clocks and
   # sleeps, or a window lookup in the act, adds its own delay to the figure.
@@ -87,11 +106,15 @@ run_case() {
   watchdog=$!
   t0=$(now_us)
   act "$how" "$id"
-  wait "$pid"
-  got=$?
+  got=0
+  wait "$pid" || got=$?
   t1=$(now_us)
-  kill "$watchdog" 2>/dev/null
+  kill "$watchdog" 2>/dev/null || true
   E2E_GAME_PID=""
+  # The card's 61 steps, counted from after the last look that found no
+  # window, take 8 s at the slow clock: an act before then came on the card.
+  [ "$screen" != intro ] || [ $((t0 - E2E_T_BEFORE)) -lt $(awk -v s=$intro_speed 'BEGIN { print int(2e6 / s) }') ] ||
+    fail "$name: the act came $(((t0 - E2E_T_BEFORE) / 1000)) ms after the window appeared: the intro may have ended"
   local ms=$(((t1 - t0) / 1000))
   [ "$ms" -lt 5000 ] || fail "$name: the game still ran 5 s after the act"
   expect_eq "$got" "$status" "$name: exit status"
@@ -121,8 +144,9 @@ for c in "${cases[@]}"; do
   set -- $c
   for r in $(seq 1 "$runs"); do
     while [ "$(jobs -rp | wc -l)" -ge "${EXIT_JOBS:-3}" ]; do wait -n; done
-    (CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" >"$results/$1.$r.out" 2>"$results/$1.$r.err"
-     echo $? >"$results/$1.$r.rc") &
+    (st=0
+     CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" >"$results/$1.$r.out" 2>"$results/$1.$r.err" || st=$?
+     echo $st >"$results/$1.$r.rc") &
   done
 done
 wait
@@ -132,13 +156,14 @@ for c in "${cases[@]}"; do
   set -- $c
   pass=0 max=0
   for r in $(seq 1 "$runs"); do
+    sed -n '/^retry/{s/^/  /;p}' "$results/$1.$r.err"
     if [ "$(cat "$results/$1.$r.rc")" = 0 ]; then
       pass=$((pass + 1))
       ms=$(grep -E '^[0-9]+$' "$results/$1.$r.out" | tail -1)
       [ "$ms" -gt "$max" ] && max=$ms
     else
       failed=1
-      grep -m2 FAIL "$results/$1.$r.err" | sed 's/^/  /'
+      sed -n '/FAIL/{s/^/  /;p}' "$results/$1.$r.err" | sed -n 1,2p
     fi
   done
   printf '%-18s %5d %6d %8d\n' "$1" "$runs" "$pass" "$max"

@@ -116,19 +116,19 @@ start_game() {
   local dir=${1:-$E2E_ROOT}
   shift || true
   E2E_T_BEFORE=$(now_us)
-  game_clock
-  (cd "$dir" && exec "${E2E_CLOCK[@]}" "$E2E_BIN" "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+  [ -z "${E2E_SPEED:-}" ] || [ -n "$(faketime_lib)" ] || fail "no libfaketime for E2E_SPEED=$E2E_SPEED"
+  (cd "$dir" && game_clock && exec "$E2E_BIN" "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
   E2E_GAME_PID=$!
 }
-# E2E_CLOCK: the command that runs the game at E2E_SPEED.  libfaketime is
-# preloaded after a sanitizer's runtime, which ASan must be told is fine.
-E2E_CLOCK=()
+# Sets this shell's environment for a game at E2E_SPEED: libfaketime goes
+# into the game's own process, since faketime's command would stand between
+# the test's signals and the game.  It is preloaded after a sanitizer's
+# runtime, which ASan must be told is fine.
+faketime_lib() { ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | sed -n 1p || true; }
 game_clock() {
-  E2E_CLOCK=()
   [ -n "${E2E_SPEED:-}" ] || return 0
-  E2E_CLOCK=(faketime -f "+0 x$E2E_SPEED")
-  case ":${ASAN_OPTIONS:-}:" in *:verify_asan_link_order=0:*) ;;
-    *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" ;; esac
+  export LD_PRELOAD="$(faketime_lib)${LD_PRELOAD:+:$LD_PRELOAD}" FAKETIME="+0 x$E2E_SPEED"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 }
 
 # Polls every 50 ms until the game's window exists.  E2E_T_BEFORE becomes the

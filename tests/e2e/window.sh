@@ -9,8 +9,13 @@ start_wm
 
 # The window's own picture, into $1.
 window_shot() { xwd -id "$(game_id)" -silent | convert xwd:- "$1" 2>/dev/null; }
-# The number of pixels in which two pictures differ.
-differ() { compare -metric AE "$1" "$2" null: 2>&1; }
+# The number of pixels in which two pictures differ (compare's status 1 says
+# they do; 2 that it failed).
+differ() {
+  local st=0
+  compare -metric AE "$1" "$2" null: 2>&1 || st=$?
+  [ $st -le 1 ]
+}
 # A close request from the window manager; the game must be gone within 3 s.
 close_window() {
   wmctrl -i -c "$(game_id)"
@@ -27,13 +32,19 @@ picture_argb() {
     sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+),([0-9]+)\).*/\1 \2 \3 \4/' |
     awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
 }
-# Runs the check "$@" on the window's picture (the canvas at 7x).
-in_window() { window_shot "$E2E_DIR/shot.png"; E2E_SCALE=7 "$@"; }
+# Runs the check "$@" on the window's picture (the canvas at $win_scale x).
+win_scale=2
+in_window() { window_shot "$E2E_DIR/shot.png"; E2E_SCALE=$win_scale "$@"; }
+# The card ends by itself, or at once on a key: the title, which lasts, is
+# waited for.
+window_title() {
+  xdotool key x
+  wait_until 20 "the title in the window" in_window is_title
+}
 on_story() { pixel_is 0 0 "0,0,0" && ! is_game; }
 # From the maker's card to a game: a key, Start, the story skipped with Esc held.
 enter_game() {
-  xdotool key x
-  wait_until 5 "the title in the window" in_window is_title
+  window_title
   sleep 0.1
   press_until space "the story in the window" in_window on_story
   E2E_T_STORY=$(now_us)
@@ -50,8 +61,7 @@ expect_eq "$(xprop -id "$(game_id)" WM_CLASS)" 'WM_CLASS(STRING) = "brakmoor", "
 icon=$(dirname "$E2E_BIN")/icons/hicolor/32x32/apps/brakmoor.png
 [ -f "$icon" ] || fail "no built icon at $icon"
 [ "$(net_icon)" = "$(picture_argb "$icon")" ] || fail "the window's icon is not the player's tile"
-xdotool key x
-sleep 1
+window_title
 close_window
 expect_eq "$(wait_exit 3)" 0 "closed on the title"
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output after a close on the title"
@@ -61,26 +71,52 @@ start_game "$E2E_ROOT" --window
 wait_window
 poll_until 10 window_state_is "1120x840 IsViewable" ||
   expect_eq "$(window_state)" "1120x840 IsViewable" "window of the largest scale that fits"
+win_scale=7
 enter_game
 
-# The focus taken away for 5 s: not a pixel changes; back, the game goes on.
+# With the focus the game runs: this observer sees its picture change.  The
+# focus taken away, the picture comes to rest and not a pixel changes for 5 s;
+# back, the game goes on.
+# Polls the window's picture until it differs from $1 (in $changed pixels),
+# for up to $2 seconds.
+changes_from() {
+  local i
+  for i in $(seq 1 $(($2 * 5))); do
+    sleep 0.2
+    window_shot "$E2E_DIR/now.png"
+    changed=$(differ "$1" "$E2E_DIR/now.png") || fail "compare: $changed"
+    [ "$changed" = 0 ] || return 0
+  done
+  return 1
+}
+window_shot "$E2E_DIR/with.png"
+changes_from "$E2E_DIR/with.png" 10 || fail "the picture did not change in 10 s with the focus"
 xlogo -geometry 64x64+0+0 >/dev/null 2>&1 &
 logo=$!
-sleep 1
+logo_id() { xdotool search --onlyvisible --class xlogo 2>/dev/null | sed -n 1p; }
+logo_shown() { [ -n "$(logo_id)" ]; }
+wait_until 10 "the xlogo window" logo_shown
+logo_wid=$(logo_id)
+# The window manager names the window it gave the focus on the root.
+active_is_logo() {
+  local a
+  a=$(xprop -root -notype _NET_ACTIVE_WINDOW | sed -n 's/.*# *//p')
+  [ -n "$a" ] && [ $((a)) = "$logo_wid" ]
+}
 wmctrl -a xlogo
-sleep 0.5
-window_shot "$E2E_DIR/away0.png"
-sleep 5
-window_shot "$E2E_DIR/away5.png"
-expect_eq "$(differ "$E2E_DIR/away0.png" "$E2E_DIR/away5.png")" 0 "pixels changed without the focus"
+wait_until 5 "the focus on xlogo" active_is_logo
+# Two pictures 0.3 s apart the same, once the game has seen the focus go.
+still() {
+  window_shot "$E2E_DIR/away0.png"
+  sleep 0.3
+  window_shot "$E2E_DIR/now.png"
+  changed=$(differ "$E2E_DIR/away0.png" "$E2E_DIR/now.png") || fail "compare: $changed"
+  [ "$changed" = 0 ]
+}
+wait_until 5 "a still picture without the focus" still
+! changes_from "$E2E_DIR/away0.png" 5 || fail "$changed pixels changed without the focus"
 wmctrl -i -a "$(game_id)"
-changed=0
-for i in $(seq 1 30); do
-  sleep 0.2
-  window_shot "$E2E_DIR/back.png"
-  [ "$(differ "$E2E_DIR/away5.png" "$E2E_DIR/back.png")" != 0 ] && { changed=1; break; }
-done
-expect_eq "$changed" 1 "the game went on with the focus back"
+changes_from "$E2E_DIR/away0.png" 6 || fail "the game did not go on with the focus back"
 kill "$logo"
 
 # The close button in a game: status 0, and no game-over screen.
