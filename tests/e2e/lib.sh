@@ -110,8 +110,10 @@ owns_display() {
 # Starts the game in the background from directory $1 (default: the
 # repository), with the arguments after it.  With E2E_SPEED set (for
 # instance 0.25 or 10) the game's clock runs that many times as fast under
-# faketime: a slow clock keeps a short screen up on a loaded machine, a fast
-# one makes a long game short; the steps and their order are the same.
+# libfaketime, from E2E_CLOCK_START (a time as "@2026-03-01 12:00:00", which
+# fixes the seed) or from now: a slow clock keeps a short screen up on a
+# loaded machine, a fast one makes a long game short; the steps and their
+# order are the same.
 start_game() {
   local dir=${1:-$E2E_ROOT}
   shift || true
@@ -127,7 +129,7 @@ start_game() {
 faketime_lib() { ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | sed -n 1p || true; }
 game_clock() {
   [ -n "${E2E_SPEED:-}" ] || return 0
-  export LD_PRELOAD="$(faketime_lib)${LD_PRELOAD:+:$LD_PRELOAD}" FAKETIME="+0 x$E2E_SPEED"
+  export LD_PRELOAD="$(faketime_lib)${LD_PRELOAD:+:$LD_PRELOAD}" FAKETIME="${E2E_CLOCK_START:-+0} x$E2E_SPEED"
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 }
 

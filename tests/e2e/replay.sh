@@ -10,22 +10,33 @@ tools="$(dirname "$E2E_BIN")/tools"
 export XDG_DATA_HOME="$E2E_DIR/data"
 replays="$XDG_DATA_HOME/brakmoor/replays"
 
+is_gameover() {
+  pixel_is 0 0 "0,0,0" && pixel_is 150 100 "0,0,0" && pixel_is 100 110 "0,0,0" &&
+    canvas_colours 4 10 72 8 | grep -x '100,100,100' >/dev/null
+}
+said_gameover() { grep GAMEOVER "$E2E_DIR/stdout" >/dev/null; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+
 # A recorded game: through the story into play, then arrows until it is lost.
-start_game "$E2E_ROOT" --record
+# The game's clock starts at a fixed second and runs ten times as fast: the
+# seed is one of the few seconds after it, and at an arrow every quarter
+# second of the test (75 game steps) such games were all lost in simulation
+# within 612 game seconds, a minute of the test's.  The deadline only stops
+# a test gone wrong.
+E2E_SPEED=10 E2E_CLOCK_START="@2026-03-01 12:00:00" start_game "$E2E_ROOT" --record
 to_title
 start_story
 skip_story
 RANDOM=7
-deadline=$((SECONDS + 150))
-while ! grep -q GAMEOVER "$E2E_DIR/stdout"; do
-  [ $SECONDS -le $deadline ] || fail "the game was not lost within 150 s"
-  arrows=(Up Down Left Right)
+arrows=(Up Down Left Right)
+deadline=$((SECONDS + 240))
+until said_gameover; do
+  [ $SECONDS -le $deadline ] || fail "the game was not lost within 240 s"
   hold "${arrows[RANDOM % 4]}" 0.1
 done
-sleep 0.5
-shot
+wait_until 10 "the game-over screen after GAMEOVER" on_screen is_gameover
 cp "$E2E_DIR/shot.png" "$E2E_DIR/over-played.png"
-sleep 1
+sleep 0.2  # past the screen's first game second, which throws keys away; press_until presses again if not
 press_until x "the title screen after the game over" on_screen is_title
 press_until Escape "the end after Esc on the title" game_ended
 await_exit 10
@@ -42,36 +53,45 @@ recording="$replays/$name"
 "$tools/brakmoor-replay" "$recording" >"$E2E_DIR/trace" || fail "the replay tool refused the recording"
 last=$(tail -1 "$E2E_DIR/trace" | sed -E 's/.*"kills":([0-9]+),"empire":([0-9]+),"maxempire":([0-9]+),"dead":(true|false).*/\1 \2 \3 \4/')
 expect_eq "$last" "$named true" "score, size, maximum and loss on the replay's last line"
+steps=$(grep -o '"[UDLRE]*"' "$recording" | wc -l)
+echo "recorded game: $steps steps, score $named"
 
 # The game-over screen the player saw is the recorded game's, drawn headless.
 mkdir "$E2E_DIR/headless"
 (cd "$E2E_ROOT" && "$tools/brakmoor-screenshots" "$recording" 0 "$E2E_DIR/headless") || fail "screenshot tool"
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 same "$E2E_DIR/over-played.png" "$E2E_DIR/headless/gameover.bmp" \
   || fail "the played game-over screen differs from the recording's: $(compare -metric AE "$E2E_DIR/over-played.png" "$E2E_DIR/headless/gameover.bmp" null: 2>&1) pixels"
 
-# Played back, the same game ends on the same game-over screen, then exits.
-start_game "$E2E_ROOT" --play "$recording"
+# Played back at ten times the pace, the same game ends on the same
+# game-over screen, then exits.  That screen then lasts half a second: the
+# game is stopped while the test looks at it.
+E2E_SPEED=10 start_game "$E2E_ROOT" --play "$recording"
 wait_window
-steps=$(grep -o '"[UDLRE]*"' "$recording" | wc -l)
-deadline=$((SECONDS + steps / 30 + 20))
-while ! grep -q GAMEOVER "$E2E_DIR/stdout"; do
-  [ $SECONDS -le $deadline ] || fail "the playback never reached its game-over screen"
-  sleep 0.2
+playback_over() { said_gameover || game_ended; }
+wait_until $((steps / 300 + 20)) "the end of the playback" playback_over
+said_gameover || fail "the playback ended without its game-over screen"
+frozen=0
+for try in $(seq 1 50); do
+  kill -STOP "$E2E_GAME_PID"
+  shot
+  is_gameover && { frozen=1; break; }
+  kill -CONT "$E2E_GAME_PID"
+  game_ended && break
+  sleep 0.02
 done
-sleep 0.5
-shot
+[ $frozen = 1 ] || fail "the playback's game-over screen was not seen"
 same "$E2E_DIR/shot.png" "$E2E_DIR/over-played.png" || fail "the playback's game-over screen differs from the played one"
+kill -CONT "$E2E_GAME_PID"
 await_exit 10
 expect_eq "$status" 0 "exit status at the end of the playback"
 [ -z "$(ls -A "$replays" | grep -vxF "$name")" ] || fail "the playback recorded itself"
 
-# Esc leaves a playback at once.
+# Esc leaves a playback at once, while it shows the game: at the real pace
+# the playback lasts the recorded game's time.
 start_game "$E2E_ROOT" --play "$recording"
-wait_window
-sleep 1
+wait_game 20 "of the playback"
 press_until Escape "the end of the playback on Esc" game_ended
 await_exit 1
 expect_eq "$status" 0 "exit status after Esc in a playback"
-grep -q GAMEOVER "$E2E_DIR/stdout" && fail "Esc in a playback still showed the game-over screen"
+! said_gameover || fail "Esc in a playback still showed the game-over screen"
 e2e_pass

@@ -56,6 +56,7 @@ into_game() {
   start_story
   skip_story
 }
+
 # Esc in the game, then on the title screen: the program ends with status 0.
 abandon_and_leave() {
   abandon_game
@@ -68,17 +69,82 @@ abandon_and_leave() {
 into_game --record
 abandon_and_leave
 only_replay -abandoned
-tail -1 "$E2E_DIR/trace" | grep -q '"leave":true' || fail "the abandoned replay does not end in Esc"
+tail -1 "$E2E_DIR/trace" | grep '"leave":true' >/dev/null || fail "the abandoned replay does not end in Esc"
 
-# Ended by SIGTERM in the middle of a game: kept up to its last step.
-into_game --record
-hold Up
-hold Right
+# Ended by SIGTERM in the middle of a game: kept up to its last step.  The
+# player turns twice, each turn seen on screen, and the signal follows the
+# second: the replay must hold both turns and end with the player as last
+# seen.  At a quarter of the pace a lost tail of even a few steps would hold
+# that turn, though the screenshots take their time.
+# The player's sprite facing each way: "dir i j colour" for its opaque pixels.
+convert "$E2E_ROOT/bmp/tilemap.bmp" -alpha off -crop 28x7+0+70 +repage -depth 8 txt:- |
+  awk -F'[,: ]+' '/^#/ { next } { c = toupper(substr($0, index($0, "#") + 1, 6)) }
+    c != "FF00FF" { print int($1 / 7), $1 % 7, $2, c }' >"$E2E_DIR/sprites.txt"
+[ -s "$E2E_DIR/sprites.txt" ] || fail "no player sprite in the tile sheet"
+# "x y dir" for each grid cell of the last screenshot that shows the player
+# facing dir, whatever the ground under it; in the w x h cells from x0, y0
+# (default: all), leaving out those under the score lines.
+players_shown() {
+  local x0=${1:-0} y0=${2:-0} w=${3:-22} h=${4:-17}
+  convert "$E2E_DIR/shot.png" -alpha off -crop "$((w * 28))x$((h * 28))+$(((x0 * 7 + 3) * 4))+$((y0 * 28))" +repage \
+    -sample "$((w * 7))x$((h * 7))" -depth 8 txt:- >"$E2E_DIR/canvas.txt"
+  awk -v x0="$x0" -v y0="$y0" -v w="$w" -v h="$h" '
+    FNR == 1 { file++ }
+    file == 1 { S[$1, $2, $3] = $4; next }
+    /^#/ { next }
+    { split(substr($0, 1, index($0, ":") - 1), p, ","); C[p[1], p[2]] = toupper(substr($0, index($0, "#") + 1, 6)) }
+    END {
+      for (cy = 0; cy < h; cy++) for (cx = 0; cx < w; cx++) {
+        if (cy + y0 <= 4 && cx + x0 <= 13) continue
+        for (d = 0; d < 4; d++) {
+          hit = 1
+          for (j = 0; j < 7 && hit; j++) for (i = 0; i < 7 && hit; i++)
+            if ((d, i, j) in S && C[cx * 7 + i, cy * 7 + j] != S[d, i, j]) hit = 0
+          if (hit) print cx + x0, cy + y0, d
+        }
+      }
+    }' "$E2E_DIR/sprites.txt" "$E2E_DIR/canvas.txt"
+}
+# Whether the screen shows the player once, facing $1, within a cell of
+# where it was ($where): "x y dir" in $where.  The few cells are quick to read.
+faces() {
+  local x y
+  read -r x y _ <<<"$where"
+  x=$((x > 0 ? x - 1 : 0)) y=$((y > 0 ? y - 1 : 0))
+  shot
+  local found
+  found=$(players_shown $x $y $((x + 3 > 22 ? 22 - x : 3)) $((y + 3 > 17 ? 17 - y : 3)))
+  [[ $found =~ ^[0-9]+\ [0-9]+\ $1$ ]] && where=$found
+}
+
+E2E_SPEED=0.25
+start_game "$E2E_ROOT" --record
+to_title
+start_story
+skip_story
+shot
+where=$(players_shown)
+[[ $where =~ ^[0-9]+\ [0-9]+\ [0-3]$ ]] || fail "the player is not shown once on the field: '$where'"
+seen=("$where")
+# Down, Left or Right: the player starts below the score lines and stays in view.
+keys=(Up Down Left Right)
+for d in 1 2 3; do
+  [ "$d" != "${where##* }" ] || continue
+  press_until "${keys[d]}" "the player turned ${keys[d]} from $where" faces $d
+  seen+=("$where")
+  [ ${#seen[@]} -lt 3 ] || break
+done
 kill -TERM "$E2E_GAME_PID"
+unset E2E_SPEED
 await_exit 5
 expect_eq "$status" 143 "exit status after SIGTERM"
 only_replay -cut-short
-[ "$(wc -l <"$E2E_DIR/trace")" -gt 30 ] || fail "the cut-short replay holds only $(wc -l <"$E2E_DIR/trace") states"
+# "step x y dir" at each change of the player's cell or direction.
+sed -E 's/.*"step":(-?[0-9]+),.*"player":\[([0-9]+),([0-9]+),([0-3])\].*/\1 \2 \3 \4/' "$E2E_DIR/trace" >"$E2E_DIR/steps"
+uniq -f1 "$E2E_DIR/steps" >"$E2E_DIR/moves"
+expect_eq "$(cut -d' ' -f2- "$E2E_DIR/moves" | tr '\n' ';')" "${seen[0]};${seen[1]};${seen[2]};" \
+  "the player's states in the cut-short replay (the start, then the two turns seen)"
+echo "the last turn came $(($(tail -1 "$E2E_DIR/steps" | cut -d' ' -f1) - $(tail -1 "$E2E_DIR/moves" | cut -d' ' -f1))) steps before the end"
 
 # The recording is set in the settings file; SIGKILL leaves nothing behind.
 mkdir -p "$E2E_DIR/.config/brakmoor"
