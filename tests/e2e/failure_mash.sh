@@ -27,10 +27,12 @@ launch() {
   E2E_GAME_PID=$!
   starts=$((starts + 1))
   wait_window
-  # At the real pace the intro is caught before the first key can end it.
+  # At the real pace the intro is looked for before the first key can end
+  # it; a loaded machine's screenshots may miss it, and a later start then
+  # has to catch it (the session waits for every screen).
   if [ -z "$speed" ]; then
-    wait_intro
-    echo intro >>"$E2E_DIR/seen.log"
+    wait_until 20 "the intro or the title" on_screen is_intro_or_title
+    if is_intro; then echo intro; else echo title; fi >>"$E2E_DIR/seen.log"
   fi
 }
 
