@@ -20,19 +20,28 @@ same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 # A recorded game: through the story into play, then arrows until it is lost.
 # The game's clock starts at a fixed second and runs ten times as fast: the
 # seed is one of the few seconds after it, and at an arrow every quarter
-# second of the test (75 game steps) such games were all lost in simulation
-# within 612 game seconds, a minute of the test's.  The deadline only stops
-# a test gone wrong.
-E2E_SPEED=10 E2E_CLOCK_START="@2026-03-01 12:00:00" start_game "$E2E_ROOT" --record
-to_title
-start_story
-skip_story
+# second of the test (75 game steps) such games were lost in simulation
+# within 900 game seconds, 90 s of the test's, all but 3 of 1,250,
+# whose random walk found a board it never loses on.  Such a game is
+# abandoned, said on standard error, and another is played from another
+# second, at most three in all; a game that cannot be lost fails.
 RANDOM=7
 arrows=(Up Down Left Right)
-deadline=$((SECONDS + 240))
-until said_gameover; do
-  [ $SECONDS -le $deadline ] || fail "the game was not lost within 240 s"
-  hold "${arrows[RANDOM % 4]}" 0.1
+for try in 1 2 3; do
+  E2E_SPEED=10 E2E_CLOCK_START="@2026-03-0$try 12:00:00" start_game "$E2E_ROOT" --record
+  to_title
+  start_story
+  skip_story
+  deadline=$((SECONDS + 90))
+  until said_gameover || [ $SECONDS -gt $deadline ]; do
+    hold "${arrows[RANDOM % 4]}" 0.1
+  done
+  said_gameover && break
+  [ $try -lt 3 ] || fail "three games were not lost within 90 s each"
+  echo "retry: game $try was not lost within 90 s (900 game seconds); abandoning it for another" >&2
+  abandon_game
+  leave_title "an abandoned game"
+  rm -f "$replays"/*-abandoned.json
 done
 wait_until 10 "the game-over screen after GAMEOVER" on_screen is_gameover
 cp "$E2E_DIR/shot.png" "$E2E_DIR/over-played.png"
