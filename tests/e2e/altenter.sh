@@ -12,16 +12,28 @@ window_pixel() {
   xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/window.png" 2>/dev/null
   convert "$E2E_DIR/window.png" -format "%[fx:int(255*p{$(($1 * 3 + 1)),$(($2 * 3 + 1))}.r)],%[fx:int(255*p{$(($1 * 3 + 1)),$(($2 * 3 + 1))}.g)],%[fx:int(255*p{$(($1 * 3 + 1)),$(($2 * 3 + 1))}.b)]" info:
 }
-# Waits up to 4 s for the full-screen picture to change from the last screenshot.
-wait_change() {
-  cp "$E2E_DIR/shot.png" "$E2E_DIR/before.png"
-  local i
-  for i in $(seq 1 20); do
-    sleep 0.2
-    shot
-    [ "$(compare -metric AE "$E2E_DIR/before.png" "$E2E_DIR/shot.png" null: 2>&1)" != 0 ] && return 0
+# The game's picture, full screen or in the window, into $1.
+screen_picture() { shot; cp "$E2E_DIR/shot.png" "$1"; }
+window_picture() { xwd -id "$(game_id)" -silent | convert xwd:- "$1" 2>/dev/null; }
+picture_changed() {
+  "$picture" "$E2E_DIR/now.png"
+  [ "$(compare -metric AE "$E2E_DIR/before.png" "$E2E_DIR/now.png" null: 2>&1)" != 0 ]
+}
+# The game goes on and answers its keys, in the picture taken by $2: an
+# arrow held until the picture changes turns the ruler (Left and Right cannot
+# both be its facing).  Waiting for the board to move would not do: it can
+# stand still for seconds on its own.
+game_answers() {
+  local what=$1 k
+  picture=$2
+  "$picture" "$E2E_DIR/before.png"
+  for k in Left Right; do
+    xdotool keydown $k
+    poll_until 4 picture_changed && { xdotool keyup $k; game_sleep 0.1; return 0; }
+    xdotool keyup $k
+    game_sleep 0.1
   done
-  fail "$1: the picture stood still"
+  fail "$what: neither Left nor Right changed the picture"
 }
 
 start_game
@@ -48,16 +60,13 @@ shot; expect_eq "$(story_page)" 0 "the story page after Alt+Enter twice"
 
 # A game: it goes on in the window and again in full screen.
 skip_story
-shot; wait_change "the game before the switch"
+game_answers "the game before the switch" screen_picture
 alt_enter
 poll_until 5 window_state_is "480x360 IsViewable" || expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter in a game"
-xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/w1.png"
-sleep 2
-xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/w2.png"
-[ "$(compare -metric AE "$E2E_DIR/w1.png" "$E2E_DIR/w2.png" null: 2>&1)" != 0 ] || fail "the game stood still in the window"
+game_answers "the game in the window" window_picture
 alt_enter
 poll_until 5 window_state_is "480x360 IsUnMapped" || expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back in the game"
-shot; wait_change "the game after the switch back"
+game_answers "the game after the switch back" screen_picture
 abandon_game
 leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output"

@@ -105,12 +105,14 @@ expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = window\nscale = 
 for damage in garbage directory; do
   rm -rf "$settings"
   case $damage in
-    garbage) head -c 3000 /dev/urandom >"$settings"; printf '\n[brakmoor]\ndisplay = window\n' >>"$settings" ;;
+    # The same 3000 bytes every run: random bytes once made a line the check's locale could not read.
+    garbage) LC_ALL=C awk 'BEGIN { srand(7); for (i = 0; i < 3000; i++) printf "%c", int(rand() * 256) }' >"$settings"
+             printf '\n[brakmoor]\ndisplay = window\n' >>"$settings" ;;
     directory) mkdir "$settings" ;;
   esac
   expect_eq "$(window_of)" "320x200 IsUnMapped" "full screen with a $damage settings file"
   expect_eq "$(wc -l <"$E2E_DIR/stderr")" 1 "lines on standard error with a $damage settings file"
-  grep "^brakmoor: ignored the settings file $settings: .*; using the defaults$" "$E2E_DIR/stderr" >/dev/null ||
+  LC_ALL=C grep "^brakmoor: ignored the settings file $settings: .*; using the defaults$" "$E2E_DIR/stderr" >/dev/null ||
     fail "$damage: $(cat "$E2E_DIR/stderr")"
 done
 e2e_pass
