@@ -12,29 +12,9 @@ window_pixel() {
   xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/window.png" 2>/dev/null
   convert "$E2E_DIR/window.png" -format "%[fx:int(255*p{$(($1 * 3 + 1)),$(($2 * 3 + 1))}.r)],%[fx:int(255*p{$(($1 * 3 + 1)),$(($2 * 3 + 1))}.g)],%[fx:int(255*p{$(($1 * 3 + 1)),$(($2 * 3 + 1))}.b)]" info:
 }
-# The game's picture, full screen or in the window, into $1.
+# The game's picture, full screen or in the window, into $1 (for game_answers).
 screen_picture() { shot; cp "$E2E_DIR/shot.png" "$1"; }
 window_picture() { xwd -id "$(game_id)" -silent | convert xwd:- "$1" 2>/dev/null; }
-picture_changed() {
-  "$picture" "$E2E_DIR/now.png"
-  [ "$(compare -metric AE "$E2E_DIR/before.png" "$E2E_DIR/now.png" null: 2>&1)" != 0 ]
-}
-# The game goes on and answers its keys, in the picture taken by $2: an
-# arrow held until the picture changes turns the ruler (Left and Right cannot
-# both be its facing).  Waiting for the board to move would not do: it can
-# stand still for seconds on its own.
-game_answers() {
-  local what=$1 k
-  picture=$2
-  "$picture" "$E2E_DIR/before.png"
-  for k in Left Right; do
-    xdotool keydown $k
-    poll_until 4 picture_changed && { xdotool keyup $k; game_sleep 0.1; return 0; }
-    xdotool keyup $k
-    game_sleep 0.1
-  done
-  fail "$what: neither Left nor Right changed the picture"
-}
 
 start_game
 to_title

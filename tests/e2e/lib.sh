@@ -338,6 +338,28 @@ is_game() {
 story_page_is() { [ "$(story_page)" = "$1" ]; }
 title_selected_is() { [ "$(title_selected)" = "$1" ]; }
 
+picture_changed() {
+  "$E2E_PICTURE" "$E2E_DIR/now.png"
+  [ "$(compare -metric AE "$E2E_DIR/before.png" "$E2E_DIR/now.png" null: 2>&1)" != 0 ]
+}
+# The game goes on and answers its keys, in the picture that command $2
+# takes into the file it is given: an
+# arrow held until the picture changes turns the ruler (Left and Right cannot
+# both be its facing).  Waiting for the board to move would not do: it can
+# stand still for seconds on its own.
+game_answers() {
+  local what=$1 k
+  E2E_PICTURE=$2
+  "$E2E_PICTURE" "$E2E_DIR/before.png"
+  for k in Left Right; do
+    xdotool keydown $k
+    poll_until 4 picture_changed && { xdotool keyup $k; game_sleep 0.1; return 0; }
+    xdotool keyup $k
+    game_sleep 0.1
+  done
+  fail "$what: neither Left nor Right changed the picture"
+}
+
 # Presses that wait for what they do.  The game reads held keys once a 30 Hz
 # step, and a loaded machine can hold a step back past any fixed hold: the
 # key stays down until the check "$@" holds (at most 4 s), and is then let go

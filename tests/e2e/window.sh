@@ -74,9 +74,9 @@ poll_until 10 window_state_is "1120x840 IsViewable" ||
 win_scale=7
 enter_game
 
-# With the focus the game runs: this observer sees its picture change.  The
+# With the focus the game runs: this observer sees it answer an arrow.  The
 # focus taken away, the picture comes to rest and not a pixel changes for 5 s;
-# back, the game goes on.
+# back, the game answers again.
 # Polls the window's picture until it differs from $1 (in $changed pixels),
 # for up to $2 seconds.
 changes_from() {
@@ -89,8 +89,7 @@ changes_from() {
   done
   return 1
 }
-window_shot "$E2E_DIR/with.png"
-changes_from "$E2E_DIR/with.png" 10 || fail "the picture did not change in 10 s with the focus"
+game_answers "the game with the focus" window_shot
 xlogo -geometry 64x64+0+0 >/dev/null 2>&1 &
 logo=$!
 logo_id() { xdotool search --onlyvisible --class xlogo 2>/dev/null | sed -n 1p; }
@@ -116,7 +115,7 @@ still() {
 wait_until 5 "a still picture without the focus" still
 ! changes_from "$E2E_DIR/away0.png" 5 || fail "$changed pixels changed without the focus"
 wmctrl -i -a "$(game_id)"
-changes_from "$E2E_DIR/away0.png" 6 || fail "the game did not go on with the focus back"
+game_answers "the game with the focus back" window_shot
 kill "$logo"
 
 # The close button in a game: status 0, and no game-over screen.
