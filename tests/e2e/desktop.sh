@@ -7,15 +7,14 @@ e2e_setup "$1"
 
 start_game "$E2E_ROOT" --desktop
 wait_window
-sleep 1
-xdotool key x
+xdotool key x  # ends the intro if it already shows; it ends by itself otherwise
 convert "$E2E_ROOT/docs/screen-title.png" -sample 25% -sample 900% "$E2E_DIR/expected.png"
 title_shown() {
   shot
   convert "$E2E_DIR/shot.png" -crop 1440x1080+240+0 +repage "$E2E_DIR/picture.png"
   [ "$(compare -metric AE "$E2E_DIR/picture.png" "$E2E_DIR/expected.png" null: 2>&1)" = 0 ]
 }
-poll_until 5 title_shown ||
+poll_until 20 title_shown ||
   expect_eq "$(compare -metric AE "$E2E_DIR/picture.png" "$E2E_DIR/expected.png" null: 2>&1)" 0 \
     "pixels differing from the title screen enlarged 9 times"
 for border in 240x1080+0+0 240x1080+1680+0; do

@@ -9,8 +9,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-sound_on=yes
-[ -f "$(dirname "$E2E_BIN")/allegro.cfg" ] && sound_on=no
 # Starts the game in $1 and goes to the title screen.  A start that waits on
 # a file never gets there; one that reads a huge file through has read it by then.
 start_to_title() {
@@ -21,14 +19,6 @@ start_to_title() {
   [ "$bytes" -lt 100000000 ] || fail "$case: the game read $bytes bytes before the title"
 }
 
-# Waits until the sound sink has taken 400 KB (over two seconds of sound),
-# from the title screen on: the music of a good start is heard by then.
-audio_bytes() { stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0; }
-audio_taken() { [ "$(audio_bytes)" -ge 400000 ]; }
-wait_sound() {
-  [ $sound_on = yes ] || return 0
-  wait_until 20 "$case: 400 KB of sound" audio_taken
-}
 rms() { sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'; }
 
 # Esc on the title ends the game cleanly, with no message.  Esc is pressed
@@ -50,10 +40,10 @@ leave() {
 case=good
 rm -f "$E2E_DIR/audio.wav"
 start_to_title "$E2E_ROOT"
-wait_sound
+wait_sound 400000 "$case"  # over two seconds: the music of a good start is heard by then
 leave
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "$case: standard output"
-if [ $sound_on = yes ]; then
+if sound_on; then
   [ "$(rms)" != "0.000000" ] || fail "$case: the music was not heard"
 fi
 
@@ -70,11 +60,11 @@ for case in directory fifo dev-zero sparse-8GiB; do
   done
   rm -f "$E2E_DIR/audio.wav"
   start_to_title "$dir"
-  wait_sound
+  wait_sound 400000 "$case"
   shot; is_title || fail "$case: the title screen did not stay"
   leave
   expect_eq "$(cat "$E2E_DIR/stdout")" BORKED "$case: standard output"
-  if [ $sound_on = yes ]; then
+  if sound_on; then
     expect_eq "$(rms)" "0.000000" "$case: RMS amplitude of what was played"
   fi
 done

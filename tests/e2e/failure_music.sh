@@ -5,11 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-# Sound is off for builds that keep an allegro.cfg beside the game (the
-# sanitizer builds): there the capture file is never written.
-sound_on=yes
-[ -f "$(dirname "$E2E_BIN")/allegro.cfg" ] && sound_on=no
-
 rms() {
   sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }'
 }
@@ -29,12 +24,12 @@ for case in shipped missing empty garbage no-channels-no-tempo; do
   rm -f "$E2E_DIR/audio.wav"
   start_game "$dir"
   to_title
-  sleep 2   # the music would play from the title screen on
+  wait_sound 400000 "$case"  # over two seconds, from the title screen on
   on_screen is_title || fail "$case: the title screen did not stay"
   leave_title "$case"
   expect_eq "$(cat "$E2E_DIR/stdout")" "" "$case: standard output"
   [ ! -s "$E2E_DIR/messages.log" ] || fail "$case: a message was shown: $(cat "$E2E_DIR/messages.log")"
-  [ $sound_on = yes ] || continue
+  sound_on || continue
   [ -s "$E2E_DIR/audio.wav" ] || fail "$case: nothing reached the sound device"
   level=$(rms)
   if [ $case = shipped ]; then

@@ -9,7 +9,7 @@ mkdir -p "$dir"
 cp -r "$E2E_ROOT/bmp" "$E2E_ROOT/xm" "$dir/"
 start_game "$dir"
 to_title
-sleep 1.5   # the music plays from the title screen on
+wait_sound 200000  # a second of the music, which plays from the title screen on
 start_story
 skip_story
 # Drawn from the sheet: far more colours than the flat drawing's dozen, once
@@ -20,7 +20,7 @@ poll_until 5 on_screen sheet_colours ||
 abandon_game
 leave_title
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output"
-if [ ! -f "$(dirname "$E2E_BIN")/allegro.cfg" ]; then
+if sound_on; then
   level=$(sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
   awk -v r="$level" 'BEGIN { exit !(r > 0.001) }' || fail "the music was not heard (RMS $level)"
 fi

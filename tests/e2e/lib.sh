@@ -222,6 +222,14 @@ canvas_colours() {
     -unique-colors -depth 8 txt:- | tail -n +2 | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+)\).*/\1,\2,\3/' | sort -u
 }
 
+# Sound: whether the game's goes to the capture file (a sanitizer build turns
+# it off with an allegro.cfg beside the game), and a wait until that file
+# holds $1 bytes (none when the sound is off).  The sink takes sound faster
+# than it plays, so bytes, not seconds, say how much was played.
+sound_on() { [ ! -f "$(dirname "$E2E_BIN")/allegro.cfg" ]; }
+sound_taken() { [ "$(stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0)" -ge "$1" ]; }
+wait_sound() { sound_on || return 0; wait_until 20 "${2:-}${2:+: }$1 bytes of sound" sound_taken "$1"; }
+
 # Microseconds since the epoch, from the shell's own sub-second clock.
 now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
 # Seconds since $1 (a now_us value), to the millisecond.

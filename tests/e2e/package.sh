@@ -186,9 +186,7 @@ expect_eq "$(tr '\0' '\n' <"/proc/$E2E_GAME_PID/cmdline" | tail -n +2)" "--fulls
 wait_until 20 "the intro or the title" on_screen is_intro_or_title
 wait_title 10 "of the installed game"
 expect_eq "$(title_selected)" 0 "Start highlighted on the title"
-# The music plays from the title on: wait until the sink has taken a second of it.
-music_taken() { [ "$(stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0)" -ge 200000 ]; }
-wait_until 20 "a second of sound from the title on" music_taken
+wait_sound 200000 "the music from the title on"
 leave_title "the installed game"
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output (BORKED would mean no tile sheet)"
 rms=$(sox "$E2E_DIR/audio.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')
