@@ -39,7 +39,8 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-set_tests_properties(e2e.package PROPERTIES LABELS "e2e;package" TIMEOUT 600)
+# The clean root, its package build and autopkgtest take minutes on two busy cores.
+set_tests_properties(e2e.package PROPERTIES LABELS "e2e;package" TIMEOUT 2400)
 add_test(NAME packaging.icon_tool_refuses_bad_input
          COMMAND ${CMAKE_COMMAND} -DICON_TOOL=$<TARGET_FILE:brakmoor-icon>
                  -DOUT=${CMAKE_CURRENT_BINARY_DIR}/refused-icon.png -P ${CMAKE_CURRENT_LIST_FILE}

@@ -8,6 +8,7 @@ build_pkgs=(cmake g++ make pkg-config liballegro4-dev libx11-dev libasound2-dev 
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev
            xvfb xauth x11-utils x11-apps xdotool imagemagick sox openmpt123 faketime
            build-essential dpkg-dev debhelper file desktop-file-utils man-db lintian devscripts appstream appstream-compose
+           debootstrap autopkgtest
            clang libclang-rt-14-dev openbox wmctrl libxtst-dev)
 
 wanted=("${build_pkgs[@]}")

@@ -1,37 +1,97 @@
-# The Debian package as a new user gets it: dpkg-buildpackage builds it from
-# a copy of the source tree, lintian passes it, dpkg -x unpacks it into a
-# fresh tree with Debian's layout for games, its files sit where the shell,
-# desktops, software centres and man look, and the menu entry's command, run
-# from another directory, reaches the title screen and leaves with Esc.
+# The Debian package as a packager and a new user get it: a clean minimal
+# Debian 12 (debootstrap's minbase root, kept as a tarball in the build tree)
+# installs the Build-Depends of debian/control alone and builds the source
+# and binary packages from a copy of the source tree, running the package's
+# own tests; lintian passes the .changes, its .dsc and .deb; autopkgtest runs
+# debian/tests in a throwaway root made from the same tarball; dpkg -x
+# unpacks the .deb into a fresh tree with Debian's layout for games, its files
+# sit where the shell, desktops, software centres and man look, and the menu
+# entry's command, run from another directory, reaches the title screen and
+# leaves with Esc.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 build=$(dirname "$E2E_BIN")
-for tool in dpkg-buildpackage dh dpkg-deb dpkg-parsechangelog lintian hardening-check appstreamcli \
+for tool in debootstrap unshare chroot autopkgtest readelf dpkg-deb dpkg-parsechangelog lintian hardening-check appstreamcli \
             desktop-file-validate man objdump identify compare sox; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash tools/deps.sh test installs it)"
 done
+version=$(dpkg-parsechangelog -l "$E2E_ROOT/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
 
-# -- The package, built as the README says, from a copy without build trees.
-src="$E2E_DIR/src/brakmoor"
+# -- The clean root.  Its mounts are made in a mount namespace of their own,
+# so none outlives the command and the clean-up never walks into /dev.
+tarball="$build/package-root/bookworm-minbase.tar"
+if [ ! -f "$tarball" ]; then
+  mirror=http://deb.debian.org/debian
+  sources=/etc/apt/sources.list.d/debian.sources
+  [ ! -f "$sources" ] || mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' "$sources" | sed -n 1p)
+  unshare --mount debootstrap --variant=minbase bookworm "$E2E_DIR/bootstrap" "$mirror" \
+    >"$E2E_DIR/debootstrap.log" 2>&1 || fail "debootstrap failed: $(tail -n 20 "$E2E_DIR/debootstrap.log")"
+  mkdir -p "$(dirname "$tarball")"
+  tar -C "$E2E_DIR/bootstrap" -cf "$tarball.part" . && mv "$tarball.part" "$tarball"
+  rm -rf "$E2E_DIR/bootstrap"
+fi
+chroot_root="$E2E_DIR/chroot"
+mkdir -p "$chroot_root"
+tar -C "$chroot_root" -xf "$tarball"
+cp /etc/resolv.conf "$chroot_root/etc/resolv.conf"
+# Runs the shell command $1 as root in the clean root, with /proc and /dev.
+in_root() {
+  unshare --mount --fork sh -c 'mount -t proc proc "$0/proc" && mount --rbind /dev "$0/dev" && exec chroot "$0" /bin/sh -c "$1"' \
+    "$chroot_root" "$1"
+}
+
+# -- The packages, built from a copy without build trees, with what
+# debian/control names and nothing the host has.
+src="$chroot_root/build/brakmoor"
 mkdir -p "$src"
 tar -C "$E2E_ROOT" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$src" -xf - \
   || fail "cannot copy the source tree"
-(cd "$src" && DEB_BUILD_OPTIONS=parallel=4 dpkg-buildpackage -b -us -uc) >"$E2E_DIR/build.log" 2>&1 \
-  || fail "dpkg-buildpackage failed: $(tail -n 30 "$E2E_DIR/build.log")"
-version=$(dpkg-parsechangelog -l "$E2E_ROOT/debian/changelog" -S Version)
+in_root "set -e; export DEBIAN_FRONTEND=noninteractive; apt-get update -q
+  apt-get install -y -q --no-install-recommends dpkg-dev build-essential fakeroot
+  cd /build/brakmoor; apt-get build-dep -y -q ./
+  DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" >"$E2E_DIR/build.log" 2>&1 \
+  || fail "the build in a clean Debian 12 failed: $(tail -n 30 "$E2E_DIR/build.log")"
+# dh_auto_test ran the unit tests and the golden replays.
+grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+' "$E2E_DIR/build.log" >/dev/null \
+  || fail "the package build ran no tests: $(grep -n -A3 dh_auto_test "$E2E_DIR/build.log")"
+grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: golden\.lost300 \.+ +Passed' "$E2E_DIR/build.log" >/dev/null \
+  || fail "the package build replayed no golden game: $(grep -n 'golden\.' "$E2E_DIR/build.log")"
+out="$chroot_root/build"
 project=$(sed -n 's/^project(brakmoor VERSION \([0-9.]*\).*/\1/p' "$E2E_ROOT/CMakeLists.txt")
 expect_eq "${version%-*}" "$project" "upstream version of debian/changelog against CMakeLists.txt"
 expect_eq "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$E2E_ROOT"/packaging/*.metainfo.xml | sed -n 1p)" \
   "$project" "latest release in the AppStream metadata against CMakeLists.txt"
-deb="$E2E_DIR/src/brakmoor_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "dpkg-buildpackage made no $deb: $(ls "$E2E_DIR/src")"
+deb="$out/brakmoor_${version}_$arch.deb"
+changes="$out/brakmoor_${version}_$arch.changes"
+dsc="$out/brakmoor_$version.dsc"
+for file in "$deb" "$changes" "$dsc"; do
+  [ -f "$file" ] || fail "dpkg-buildpackage made no $(basename "$file"): $(ls "$out")"
+done
 expect_eq "$(dpkg-deb -f "$deb" Package)" brakmoor "package name"
 expect_eq "$(dpkg-deb -f "$deb" Section)" games "package section"
 
-# Debian's checker: no error and no warning; informational tags are listed.
-lintian --info --pedantic --fail-on error,warning "$deb" >"$E2E_DIR/lintian.log" 2>"$E2E_DIR/lintian.err" \
+# Debian's checker on the .changes and every package it lists (the .dsc and the .deb): no
+# error and no warning; informational tags are listed.
+lintian --info --pedantic --fail-on error,warning "$changes" >"$E2E_DIR/lintian.log" 2>"$E2E_DIR/lintian.err" \
   || fail "lintian: $(cat "$E2E_DIR/lintian.log" "$E2E_DIR/lintian.err")"
 [ ! -s "$E2E_DIR/lintian.log" ] || echo "lintian: $(cat "$E2E_DIR/lintian.log")"
+
+# debian/tests on the installed package, in a root unpacked from the same
+# tarball and thrown away after, never on this machine.  autopkgtest's
+# chroot back end mounts nothing: /proc and /dev are mounted for it, in a
+# mount namespace of its own.
+testbed="$E2E_DIR/testbed"
+mkdir -p "$testbed"
+tar -C "$testbed" -xf "$tarball"
+cp /etc/resolv.conf "$testbed/etc/resolv.conf"
+unshare --mount --fork sh -c 'mount -t proc proc "$0/proc" && mount --rbind /dev "$0/dev" && exec "$@"' "$testbed" \
+  autopkgtest --output-dir "$E2E_DIR/autopkgtest" "$dsc" "$deb" -- chroot "$testbed" \
+  >"$E2E_DIR/autopkgtest.log" 2>&1 || fail "autopkgtest: $(tail -n 40 "$E2E_DIR/autopkgtest.log")"
+for test in title-screen play-recording; do
+  grep -E "^$test +PASS" "$E2E_DIR/autopkgtest/summary" >/dev/null \
+    || fail "autopkgtest did not pass $test: $(cat "$E2E_DIR/autopkgtest/summary")"
+done
 
 root="$E2E_DIR/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x cannot unpack $deb"
@@ -43,20 +103,46 @@ data="$root/usr/share/games/brakmoor"
 for path in /usr/bin /usr/share/brakmoor /usr/share/man/man6/brakmoor.6; do
   [ ! -e "$root$path" ] || fail "the package has $path, outside Debian's layout for games"
 done
-for doc in copyright changelog.Debian.gz; do
+for doc in copyright changelog.gz README.md.gz; do
   [ -f "$root/usr/share/doc/brakmoor/$doc" ] || fail "no /usr/share/doc/brakmoor/$doc"
 done
 expect_eq "$(head -n 1 "$root/usr/share/doc/brakmoor/copyright")" \
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "copyright file format"
-expect_eq "$(zcat "$root/usr/share/doc/brakmoor/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)" \
+expect_eq "$(zcat "$root/usr/share/doc/brakmoor/changelog.gz" | dpkg-parsechangelog -l - -S Version)" \
   "$(dpkg-deb -f "$deb" Version)" "version of the installed changelog"
 
-# The hardening dpkg-buildflags gives, as hardening-check reads it off the binary.
-# Its status counts features Debian 12's flags lack: the lines below are the check.
-hardening-check "$game" >"$E2E_DIR/hardening.log" 2>&1 || true
+# The hardening of dpkg-buildflags and debian/rules, as hardening-check reads
+# it off the binary.  Two features it cannot see on Debian 12: stack clash
+# probes exist only in functions with frames over a page (the game has none),
+# and the linker marks control flow protection only when every object has it,
+# which Debian 12's C start-up files (crt1.o, crti.o) lack.  For those the
+# check is the compiler's: the flags on every compile, and each object the
+# game is linked from marked.
+hardening-check --nocfprotection "$game" >"$E2E_DIR/hardening.log" 2>&1 \
+  || fail "hardening-check: $(cat "$E2E_DIR/hardening.log")"
 for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
                "Read-only relocations" "Immediate binding"; do
-  grep -q "^ $feature: yes" "$E2E_DIR/hardening.log" || fail "hardening-check: $(cat "$E2E_DIR/hardening.log")"
+  grep "^ $feature: yes" "$E2E_DIR/hardening.log" >/dev/null || fail "hardening-check: $(cat "$E2E_DIR/hardening.log")"
+done
+compiles=$(grep -E '/usr/bin/c\+\+ .* -c /build/brakmoor/' "$E2E_DIR/build.log" || true)
+[ -n "$compiles" ] || fail "no compile lines in the build log"
+if [ "$arch" = amd64 ]; then
+  unhardened=$(grep -v -e '-fstack-clash-protection' <<<"$compiles" | grep -c . || true)
+  expect_eq "$unhardened" 0 "compiles without -fstack-clash-protection"
+  unhardened=$(grep -v -e '-fcf-protection' <<<"$compiles" | grep -c . || true)
+  expect_eq "$unhardened" 0 "compiles without -fcf-protection"
+  objects=("$src"/obj-*/CMakeFiles/brakmoor.dir/src/frame/*.o "$src"/obj-*/CMakeFiles/brakmoor_core.dir/src/*/*.o)
+  [ -f "${objects[0]}" ] || fail "no objects of the game in the build tree"
+  for object in "${objects[@]}"; do
+    readelf -n "$object" | grep 'x86 feature: IBT, SHSTK' >/dev/null || fail "$object has no IBT and SHSTK mark"
+  done
+fi
+
+# What the package build compiles: the game, its icon tool and, for the
+# tests, the replay tool, the data-file generators and the unit tests; none
+# of the other developer tools.
+for tool in brakmoor-bot brakmoor-screenshots xmrender brakmoor-bench; do
+  [ -z "$(find "$src"/obj-* -name "$tool" -type f)" ] || fail "the package build compiled $tool"
 done
 
 # Every library the game links directly must come from a package it depends on.
