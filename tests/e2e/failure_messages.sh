@@ -66,7 +66,10 @@ AC
   wait_window
   silent() { grep -q 'the sound device keeps failing; the game goes on silent' "$E2E_DIR/stderr"; }
   poll_until 10 silent || fail "sound: no message: $(sort "$E2E_DIR/stderr" | uniq -c | sed -n 1,3p)"
-  sleep 0.5
+  # The library's last complaints may still be on their way: wait until no
+  # line has come for half a second; a game that never goes quiet fails here.
+  settled() { local n; n=$(wc -l <"$E2E_DIR/stderr"); sleep 0.5; [ "$n" = "$(wc -l <"$E2E_DIR/stderr")" ]; }
+  wait_until 10 "sound: standard error quiet" settled
   before=$(wc -l <"$E2E_DIR/stderr")
   [ "$before" -le 40 ] || fail "sound: $before lines on standard error"
   sleep 2
