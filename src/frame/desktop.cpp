@@ -38,7 +38,7 @@ namespace {
 constexpr int fullscreenwidth = 640;   // the default full-screen mode
 constexpr int fullscreenheight = 480;
 constexpr int fullscreenscale = 4;
-constexpr int tickmicroseconds = 1000000 / 30;  // the timer's period
+constexpr int tickmicroseconds = 1000000 / tickspersecond;  // the timer's period
 constexpr int tickmarginmicroseconds = 3000;    // woken this early for the timer thread's jitter
 
 const unsigned long* neticon = nullptr;  // the window icon given to prepare_desktop
@@ -180,7 +180,7 @@ std::string open_chosen_display(const Choices& commandline, int& status)
         std::fprintf(stderr, "%s\n", warning.c_str());
         savable = false;
     }
-    const int fits = std::max(1, std::min(desktopwidth / screenwidth, desktopheight / screenheight));
+    const int fits = largestscale(desktopwidth, desktopheight);
     if (commandline.scale && *commandline.scale > fits) {
         status = 2;
         return "brakmoor: --scale " + std::to_string(*commandline.scale) + " does not fit this " +

@@ -26,7 +26,9 @@ extern bool pressed[4];               // Up, Down, Left, Right down at the previ
 constexpr int turnclockfold = 35 * 30'000'000;      // about 405 days of ticks
 constexpr int turnclockmax = turnclockfold + 30;    // the highest the clock holds
 
-// The timer callback, 30 times a second on the library's timer thread.
+constexpr int tickspersecond = 30;  // the timer's rate, and so the logic's
+
+// The timer callback, tickspersecond times a second on the library's timer thread.
 void increment_speed_counter();
 // One tick of the turn clock (the timer's, or a replayed step's); a reset to
 // 0 by the game thread at the same moment is kept.

@@ -72,7 +72,8 @@ std::string init(const Choices& chosen, int& status)
     if (install_timer() != 0)
         return failed("no timer");
     set_alpha_blender();
-    if (install_int_ex(increment_speed_counter, BPS_TO_TIMER(30)) != 0)
+    static_assert(tickspersecond == 30, "the message below names the rate");
+    if (install_int_ex(increment_speed_counter, BPS_TO_TIMER(tickspersecond)) != 0)
         return failed("the 30 Hz timer could not be installed");
     const std::string refused = open_chosen_display(chosen, status);
     if (status == 2)

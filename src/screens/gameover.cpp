@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int guardsteps = 30;  // keys are thrown away for the first second
+constexpr int guardsteps = tickspersecond;  // keys are thrown away for the first second
 
 }  // namespace
 

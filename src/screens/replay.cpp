@@ -25,7 +25,7 @@
 namespace {
 
 constexpr std::size_t largestreplay = 64u << 20;  // about 25 days of steps
-constexpr int stepspersecond = 30;                // the timer's rate
+constexpr int stepspersecond = tickspersecond;    // the timer's rate
 
 ScriptGame recorded;
 std::time_t started = 0;
