@@ -40,7 +40,7 @@ bool newcomer_is_swordsman()
         return true;
     if (kills >= 201 && kills <= 299 && std::rand() % 5 != 0)
         return true;
-    return kills > 300;
+    return kills > allswordsmenkills;
 }
 
 void arrival()

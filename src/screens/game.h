@@ -10,6 +10,9 @@
 constexpr int turnticks = 30;
 constexpr int turnperiod = turnticks + 1;
 
+// Above this score every newcomer is a swordsman.
+constexpr unsigned int allswordsmenkills = 300;
+
 // Where each game's seed comes from: the clock, unless a replay fixes it.
 extern unsigned int (*gameseed)();
 

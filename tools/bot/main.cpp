@@ -8,6 +8,7 @@
 #include "headless/files.h"
 #include "headless/session.h"
 #include "playfield/lists.h"
+#include "screens/game.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +25,6 @@ namespace {
 
 constexpr std::size_t heapslack = 64 * 1024;  // growth of the heap at game start still called flat
 constexpr int mostwarmupgames = 50;           // games whose heap sets the soak's baseline
-constexpr unsigned int allswordsmenkills = 300;  // above this score every newcomer is a swordsman
 
 struct Options {
     unsigned int seed = 1;
@@ -229,6 +229,7 @@ struct Tally {
 
 void print_summary(const Tally& t, double seconds)
 {
+    static_assert(allswordsmenkills == 300, "the line says \"past 300\"");
     char meankills[32];
     std::snprintf(meankills, sizeof meankills, "%.1f", t.games > 0 ? t.allkills / t.games : 0.0);
     std::cout << "games " << t.games << ", turns " << t.turns << ", steps " << t.steps
