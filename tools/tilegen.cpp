@@ -2,6 +2,8 @@
 // colours and 7x7 tiles named by their code.  Writes an uncompressed 24-bit
 // BMP, 20 tiles to a row, unused squares in the mask colour.
 // Usage: tilegen SOURCE OUTPUT.  A damaged source stops it with "file:line: why".
+#include "frame/canvas.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -14,12 +16,11 @@
 
 namespace {
 
-constexpr int tilesize = 7;
-constexpr int tilemapwidth = 20;
 constexpr int sheetrows = 12;  // the highest code drawn, 221, lies in row 11
 constexpr int sheetwidth = tilesize * tilemapwidth;
 constexpr int sheetheight = tilesize * sheetrows;
 constexpr int codecount = tilemapwidth * sheetrows;
+static_assert(tilesize == 7, "the messages on a short tile say 7");
 
 struct Colour {
     int r, g, b;
