@@ -93,6 +93,12 @@ TEST_F(SettingsTest, WrittenChoicesReadBackAndLeaveNoTemporaryFile)
     EXPECT_EQ(back.scale, 5);
     EXPECT_EQ(back.lowpower, true);
     EXPECT_EQ(back.record, false);
+
+    Choices some;  // only what was chosen is written
+    some.scale = 3;
+    some.record = true;
+    ASSERT_TRUE(write_settings(dir, some, warning)) << warning;
+    EXPECT_EQ(file(), "[brakmoor]\nscale = 3\nrecord = yes\n");
 }
 
 TEST_F(SettingsTest, AFileWrittenByHandKeepsWhatItNamesAndNothingElse)

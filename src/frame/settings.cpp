@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,51 @@ std::string printable(std::string text)
     return text;
 }
 
+// The value written for a yes-or-no choice, if it is made.
+std::optional<std::string> yesno(const std::optional<bool>& choice)
+{
+    if (!choice)
+        return std::nullopt;
+    return *choice ? "yes" : "no";
+}
+
+bool setyesno(std::optional<bool>& choice, const std::string& value)
+{
+    if (value != "yes" && value != "no")
+        return false;
+    choice = value == "yes";
+    return true;
+}
+
+// The file's entries, in the order they are written.
+struct Entry {
+    const char* name;
+    std::string wants;  // what a value must be, for the warning on another
+    std::optional<std::string> (*value)(const Choices&);  // the text written, if chosen
+    bool (*set)(Choices&, const std::string& value);       // false when `value` is not one of its values
+};
+
+const Entry entries[] = {
+    {"display", "fullscreen, desktop or window",
+     [](const Choices& c) -> std::optional<std::string> {
+         if (!c.display)
+             return std::nullopt;
+         return displayname(*c.display);
+     },
+     [](Choices& c, const std::string& value) { return (c.display = displaynamed(value)).has_value(); }},
+    {"scale", "a whole number from 1 to " + std::to_string(maxscale),
+     [](const Choices& c) -> std::optional<std::string> {
+         if (!c.scale)
+             return std::nullopt;
+         return std::to_string(*c.scale);
+     },
+     [](Choices& c, const std::string& value) { return (c.scale = scalefrom(value)).has_value(); }},
+    {"low_power", "yes or no", [](const Choices& c) { return yesno(c.lowpower); },
+     [](Choices& c, const std::string& value) { return setyesno(c.lowpower, value); }},
+    {"record", "yes or no", [](const Choices& c) { return yesno(c.record); },
+     [](Choices& c, const std::string& value) { return setyesno(c.record, value); }},
+};
+
 // Every section and entry of the library's current config, checked and read;
 // the first fault, or empty.
 std::string readentries(Choices& c)
@@ -57,23 +103,16 @@ std::string readentries(Choices& c)
         for (int i = 0; i < n && fault.empty(); ++i) {
             const std::string name = printable(names[i]);
             const std::string value = printable(get_config_string(s, names[i], ""));
+            const Entry* entry = nullptr;
+            for (const Entry& e : entries)
+                if (name == e.name)
+                    entry = &e;
             if (!s)
                 fault = "entry '" + name + "' outside the [" + section + "] section";
-            else if (name == "display") {
-                c.display = displaynamed(value);
-                if (!c.display)
-                    fault = "display = '" + value + "' is not fullscreen, desktop or window";
-            } else if (name == "scale") {
-                c.scale = scalefrom(value);
-                if (!c.scale)
-                    fault = "scale = '" + value + "' is not a whole number from 1 to " + std::to_string(maxscale);
-            } else if (name == "low_power" || name == "record") {
-                if (value == "yes" || value == "no")
-                    (name == "record" ? c.record : c.lowpower) = value == "yes";
-                else
-                    fault = name + " = '" + value + "' is not yes or no";
-            } else
+            else if (!entry)
                 fault = "unknown entry '" + name + "'";
+            else if (!entry->set(c, value))
+                fault = name + " = '" + value + "' is not " + entry->wants;
         }
         free_config_entries(&names);
         if (!fault.empty())
@@ -132,14 +171,9 @@ bool write_settings(const std::string& dir, const Choices& chosen, std::string& 
         return false;
     }
     std::string text = std::string("[") + section + "]\n";
-    if (chosen.display)
-        text += std::string("display = ") + displayname(*chosen.display) + "\n";
-    if (chosen.scale)
-        text += "scale = " + std::to_string(*chosen.scale) + "\n";
-    if (chosen.lowpower)
-        text += std::string("low_power = ") + (*chosen.lowpower ? "yes" : "no") + "\n";
-    if (chosen.record)
-        text += std::string("record = ") + (*chosen.record ? "yes" : "no") + "\n";
+    for (const Entry& e : entries)
+        if (const auto value = e.value(chosen))
+            text += std::string(e.name) + " = " + *value + "\n";
 
     if (const int error = write_whole(settingsfile(dir), text)) {
         warning = cannotsave(dir, std::strerror(error));
