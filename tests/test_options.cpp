@@ -3,6 +3,11 @@
 #include "frame/options.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,12 +89,128 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
         EXPECT_EQ(parsed(c.args).error, c.error) << c.args.back();
 }
 
-TEST(CommandLine, UsageNamesEveryOption)
+TEST(CommandLine, EveryOptionIsTakenWithItsArgument)
 {
-    for (const char* option : {"--window", "--scale N", "--desktop", "--fullscreen", "--low-power",
-                               "--no-low-power", "--record", "--no-record", "--play FILE", "--help",
-                               "--version", "settings.cfg", "brakmoor/replays"})
-        EXPECT_NE(usage().find(option), std::string::npos) << option;
+    for (const Option& o : commandoptions) {
+        const std::string argument = o.argument;
+        const CommandLine cl = argument.empty()   ? parsed({o.name})
+                               : argument == "N" ? parsed({o.name, "2"})
+                                                 : parsed({o.name, "replay.json"});
+        EXPECT_EQ(cl.error, "") << o.name << " " << argument;
+    }
+}
+
+// "--name ARG" for each option of the list.
+std::set<std::string> named(const std::vector<Option>& options)
+{
+    std::set<std::string> names;
+    for (const Option& o : options)
+        names.insert(std::string(o.name) + (*o.argument ? " " : "") + o.argument);
+    return names;
+}
+
+// The usage's option lines: "  --name ARG   what it does".
+std::vector<std::string> usage_options(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0)
+            continue;
+        std::istringstream words(line);
+        std::string name, next;
+        words >> name >> next;
+        const bool argument = !next.empty() && next.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+        names.push_back(argument ? name + " " + next : name);
+    }
+    return names;
+}
+
+// The lines of `text` after the line `heading`.
+std::vector<std::string> lines_after(const std::string& text, const std::string& heading)
+{
+    std::vector<std::string> after;
+    std::istringstream lines(text);
+    bool found = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (found)
+            after.push_back(line);
+        found = found || line == heading;
+    }
+    return after;
+}
+
+// The first column of the README's table under "| Option | What |": `--name ARG`, comma-separated.
+std::vector<std::string> readme_options(const std::string& text)
+{
+    std::vector<std::string> names;
+    const std::vector<std::string> lines = lines_after(text, "| Option | What |");
+    for (std::size_t i = 1; i < lines.size() && lines[i].rfind("|", 0) == 0; ++i) {  // past the rule
+        const std::string cell = lines[i].substr(1, lines[i].find('|', 1) - 1);
+        for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
+            const std::size_t close = cell.find('`', open + 1);
+            names.push_back(cell.substr(open + 1, close - open - 1));
+            open = close;
+        }
+    }
+    return names;
+}
+
+// The tags of the manual page's OPTIONS section: ".TP" then ".B \-\-name" or ".BI \-\-name " ARG"".
+std::vector<std::string> manual_options(const std::string& text)
+{
+    std::vector<std::string> names;
+    const std::vector<std::string> lines = lines_after(text, ".SH OPTIONS");
+    for (std::size_t i = 0; i + 1 < lines.size() && lines[i].rfind(".SH", 0) != 0; ++i) {
+        if (lines[i] != ".TP")
+            continue;
+        const std::string& line = lines[++i];
+        std::string tag;
+        for (std::size_t c = line.find(' '); c < line.size(); ++c)
+            if (line.compare(c, 2, "\\-") == 0)
+                tag += '-', ++c;
+            else if (line[c] != '"')
+                tag += line[c];
+        std::istringstream words(tag);
+        std::string name, argument;
+        words >> name >> argument;
+        names.push_back(argument.empty() ? name : name + " " + argument);
+    }
+    return names;
+}
+
+std::string whole_file(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What `described` lacks, repeats and adds against the options the command line takes.
+std::string differences(const std::vector<std::string>& described)
+{
+    const std::set<std::string> taken = named(commandoptions);
+    std::string out;
+    for (const std::string& n : taken) {
+        const auto times = std::count(described.begin(), described.end(), n);
+        if (times != 1)
+            out += (times ? "more than once: '" : "missing: '") + n + "'; ";
+    }
+    for (const std::string& n : described)
+        if (!taken.count(n))
+            out += "not an option: '" + n + "'; ";
+    return out;
+}
+
+TEST(CommandLine, TheUsageTheReadmeAndTheManualPageDescribeEachOptionOnce)
+{
+    EXPECT_EQ(differences(usage_options(usage())), "") << "in the usage";
+    EXPECT_EQ(differences(readme_options(whole_file(SOURCE_DIR "/README.md"))), "") << "in README.md";
+    EXPECT_EQ(differences(manual_options(whole_file(SOURCE_DIR "/packaging/brakmoor.6"))), "")
+        << "in packaging/brakmoor.6";
+    for (const char* place : {"settings.cfg", "brakmoor/replays"})
+        EXPECT_NE(usage().find(place), std::string::npos) << place;
 }
 
 }  // namespace

@@ -32,7 +32,23 @@ const char* const usagetext =
     "the command line overrides them. Replays are kept in\n"
     "$XDG_DATA_HOME/brakmoor/replays (else ~/.local/share/brakmoor/replays).\n";
 
+// `arg`, up to an '=' in it, names an option.
+bool known(const std::string& arg)
+{
+    const std::string name = arg.substr(0, arg.find('='));
+    for (const Option& o : commandoptions)
+        if (name == o.name)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+const std::vector<Option> commandoptions = {
+    {"--window", ""},    {"--scale", "N"},      {"--desktop", ""},   {"--fullscreen", ""},
+    {"--low-power", ""}, {"--no-low-power", ""}, {"--record", ""},    {"--no-record", ""},
+    {"--play", "FILE"},  {"--help", ""},         {"--version", ""},
+};
 
 std::string usage()
 {
@@ -75,7 +91,9 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     CommandLine cl;
     for (int i = 1; i < argc && cl.error.empty(); ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help")
+        if (arg.rfind("-", 0) == 0 && !known(arg))
+            cl.error = "unknown option '" + arg + "'";
+        else if (arg == "--help")
             cl.help = true;
         else if (arg == "--version")
             cl.version = true;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 enum class DisplayMode { fullscreen, desktop, window };
 
@@ -23,6 +24,15 @@ struct CommandLine {
     std::string play;      // --play FILE: the replay to show; empty for none
     std::string error;     // what is wrong with the command line; empty when nothing
 };
+
+// An option of the command line: its name and the argument it takes.
+struct Option {
+    const char* name;      // "--scale"
+    const char* argument;  // "N"; empty for none
+};
+// Every option, in the order the usage lists them; the command line refuses
+// any other name.  The usage, the README and the manual page describe each.
+extern const std::vector<Option> commandoptions;
 
 constexpr int maxscale = 100;  // far beyond any desktop; keeps the factor's arithmetic small
 
