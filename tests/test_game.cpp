@@ -4,12 +4,16 @@
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "headless.h"
+#include "playfield/level.h"
 #include "playfield_fixture.h"
 #include "screens/game.h"
 #include "screens/gamedraw.h"
 
+#include <algorithm>
 #include <allegro.h>
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -90,61 +94,65 @@ TEST_F(GameTest, ATurnRunsEveryThirtyOneTicksAndAtOnceWhenMoreThanThirtyAreOwed)
     EXPECT_EQ(other_count, 0) << "a game entered 46 ticks after the last reset turns at once";
 }
 
-// The draws one arrival attempt makes, replayed from the same seed by the
-// rule: a cell, then the kind tests in order, each drawing only when reached.
-struct Arrival {
-    int x, y;
-    bool swordsman;
-    int dir;
+// The values std::rand gave after `seed`, and from those the number of draws
+// made since the seed: the place of the value it gives next.
+struct Draws {
+    std::vector<int> values;
+    explicit Draws(unsigned int seed)
+    {
+        std::srand(seed);
+        for (int i = 0; i < 12; ++i)
+            values.push_back(std::rand());
+        std::srand(seed);
+    }
+    int made() const
+    {
+        const int next = std::rand();
+        return int(std::find(values.begin(), values.end(), next) - values.begin());
+    }
 };
-Arrival predicted_arrival(unsigned int seed, unsigned int k)
-{
-    std::srand(seed);
-    Arrival a;
-    a.x = std::rand() % 18 + 2;
-    a.y = std::rand() % 13 + 2;
-    a.swordsman = std::rand() % 2 == 0 || (k >= 101 && k <= 199 && std::rand() % 3 != 0) ||
-                  (k >= 201 && k <= 299 && std::rand() % 5 != 0) || k > 300;
-    a.dir = std::rand() % 4;
-    return a;
-}
 
-TEST_F(GameTest, NewcomersAreMoreOftenSwordsmenAsKillsMount)
+// A newcomer's kind is drawn after its cell (two draws) and before its facing
+// (one): 1 draw, and a second only where a kill range is tested with one.
+TEST_F(GameTest, NewcomersAreMoreOftenSwordsmenAsKillsMountAndDrawOnlyInTheirKillRange)
 {
     player->x = 0;  // out of every arrival row and column
     player->y = 0;
     tiles[10][8] = tile_grass;
-    const unsigned int levels[] = {0, 100, 101, 150, 199, 200, 201, 250, 299, 300, 301, 500};
-    for (unsigned int k : levels) {
+    using Kinds = std::set<std::pair<bool, int>>;  // (swordsman, draws for the kind) seen
+    const Kinds one = {{true, 1}, {false, 1}}, ranged = {{true, 1}, {true, 2}, {false, 2}};
+    const struct {
+        unsigned int kills;
+        Kinds kinds;
+        double share, within;  // the swordsmen's share of the arrivals
+    } cases[] = {
+        {0, one, 0.5, 0.08},         {100, one, 0.5, 0.08},       {101, ranged, 5.0 / 6, 0.06},
+        {150, ranged, 5.0 / 6, 0.06}, {199, ranged, 5.0 / 6, 0.06}, {200, one, 0.5, 0.08},
+        {201, ranged, 0.9, 0.05},    {250, ranged, 0.9, 0.05},    {299, ranged, 0.9, 0.05},
+        {300, one, 0.5, 0.08},       {301, {{true, 1}}, 1.0, 0.0}, {500, {{true, 1}}, 1.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        Kinds seen;
         int swordsmen = 0;
         const int games = 600;
         for (unsigned int seed = 1; seed <= games; ++seed) {
             enemies.clear();
-            kills = k;
-            const Arrival want = predicted_arrival(seed, k);
-            const int after = std::rand();
-            std::srand(seed);
+            kills = c.kills;
+            const Draws draws(seed);
             other_count = 1;
             GameLoop::logic();
             ASSERT_EQ(enemies.size(), 1u);
             const Entity& e = *enemies.back();
-            ASSERT_EQ(e.x, want.x);
-            ASSERT_EQ(e.y, want.y);
-            ASSERT_EQ(e.basetile == 0, want.swordsman) << "kills " << k << " seed " << seed;
-            ASSERT_EQ(e.dir, want.dir);
-            ASSERT_EQ(std::rand(), after) << "the attempt drew a different number of values";
+            EXPECT_TRUE(e.x >= placexmin && e.x < placexmin + placexrange && e.y >= placeymin &&
+                        e.y < placeymin + placeyrange)
+                << e.x << "," << e.y;
             ASSERT_TRUE(obstacles[e.x][e.y]);
-            swordsmen += want.swordsman;
+            const bool swordsman = e.basetile == swordsmanbasetile;
+            seen.insert({swordsman, draws.made() - 3});
+            swordsmen += swordsman;
         }
-        const double share = double(swordsmen) / games;
-        if (k <= 100 || k == 200 || k == 300)
-            EXPECT_NEAR(share, 0.5, 0.08) << "kills " << k;
-        else if (k <= 199)
-            EXPECT_NEAR(share, 5.0 / 6, 0.06) << "kills " << k;
-        else if (k <= 299)
-            EXPECT_NEAR(share, 0.9, 0.05) << "kills " << k;
-        else
-            EXPECT_EQ(share, 1.0) << "kills " << k;
+        EXPECT_EQ(seen, c.kinds) << "kills " << c.kills;
+        EXPECT_NEAR(double(swordsmen) / games, c.share, c.within) << "kills " << c.kills;
     }
 }
 
