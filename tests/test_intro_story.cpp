@@ -121,17 +121,12 @@ TEST_F(IntroStoryTest, StoryKeysCountOnlyOnceTheSharedTimerPassesTen)
     EXPECT_EQ(frame, 1);
 }
 
-struct Text {
-    const char* text;
-    int x, y;
-};
-
 // The canvas holds exactly these grey-on-black lines on black.
-void expect_lines(const std::vector<Text>& lines, const std::string& what)
+void expect_lines(const std::vector<StoryLine>& lines, const std::string& what)
 {
     BITMAP* want = create_bitmap(160, 120);
     clear_to_color(want, makecol(0, 0, 0));
-    for (const Text& t : lines)
+    for (const StoryLine& t : lines)
         textout_ex(want, font, t.text, t.x, t.y, makecol(100, 100, 100), makecol(0, 0, 0));
     EXPECT_EQ(differing_pixels(buffer, want), 0) << what;
     destroy_bitmap(want);
@@ -142,22 +137,10 @@ TEST_F(IntroStoryTest, IntroAndStoryPagesShowTheirLinesGreyOnBlack)
     IntroLoop::draw();
     expect_lines({{"Vornhale presents", 4, 50}}, "intro");
 
-    const std::vector<std::vector<Text>> pages = {
-        {{"i was so alone", 2, 50}},
-        {{"in my death", 4, 50}},
-        {{"i dreamt of", 4, 50}, {"an empire", 44, 60}},
-        {{"of companions in", 4, 50}, {"blood", 44, 60}},
-        {{"skewered on steel", 4, 50}, {"prongs", 44, 60}},
-        {{"which i place on", 4, 50}, {"my borders", 44, 60}},
-        {{"should my empire", 4, 50},
-         {"diminish in size", 24, 60},
-         {"by 10 carcasses", 24, 70},
-         {"all will be lost", 24, 80}},
-    };
-    for (int page = 0; page < 7; ++page) {
+    for (int page = 0; page < storypages; ++page) {
         frame = page;
         StartingLoop::draw();
-        expect_lines(pages[page], "story page " + std::to_string(page));
+        expect_lines(storylines(page), "story page " + std::to_string(page));
     }
     // Some glyph pixel of the first line is grey.
     frame = 0;
@@ -167,6 +150,33 @@ TEST_F(IntroStoryTest, IntroAndStoryPagesShowTheirLinesGreyOnBlack)
         for (int y = 50; y < 58; ++y)
             grey = grey || rgb_at(buffer, x, y) == rgb(100, 100, 100);
     EXPECT_TRUE(grey);
+}
+
+// Every line whole on the canvas, below the one before it, and no two pages
+// alike, so that turning a page always changes the picture.
+TEST_F(IntroStoryTest, StoryLinesFitTheCanvasAndEveryPageLooksDifferent)
+{
+    std::vector<BITMAP*> pictures;
+    for (int page = 0; page < storypages; ++page) {
+        const std::vector<StoryLine> lines = storylines(page);
+        ASSERT_FALSE(lines.empty()) << "page " << page;
+        int below = 0;
+        for (const StoryLine& l : lines) {
+            EXPECT_GE(l.x, 0) << l.text;
+            EXPECT_LE(l.x + text_length(font, l.text), screenwidth) << l.text;
+            EXPECT_GE(l.y, below) << l.text;
+            below = l.y + text_height(font);
+            EXPECT_LE(below, screenheight) << l.text;
+        }
+        frame = page;
+        StartingLoop::draw();
+        pictures.push_back(create_bitmap(screenwidth, screenheight));
+        blit(buffer, pictures.back(), 0, 0, 0, 0, screenwidth, screenheight);
+        for (int before = 0; before < page; ++before)
+            EXPECT_NE(differing_pixels(pictures[before], pictures.back()), 0) << "pages " << before << " and " << page;
+    }
+    for (BITMAP* b : pictures)
+        destroy_bitmap(b);
 }
 
 }  // namespace

@@ -12,19 +12,15 @@ namespace {
 
 constexpr int introsteps = 60;  // the card ends by itself after this many steps
 constexpr int storyguard = 10;  // keys are not taken until titletimer passes this
-constexpr int lastpage = 6;
+constexpr int lastpage = storypages - 1;
 
-struct Line {
-    const char* text;
-    int x, y;
-};
-
+// tests/e2e/lib.sh reads this table to tell the pages apart on the screen.
 struct Page {
-    Line lines[4];
+    StoryLine lines[4];
     int count;
 };
 
-const Page pages[lastpage + 1] = {
+const Page pages[storypages] = {
     {{{"i was so alone", 2, 50}}, 1},
     {{{"in my death", 4, 50}}, 1},
     {{{"i dreamt of", 4, 50}, {"an empire", 44, 60}}, 2},
@@ -39,6 +35,11 @@ const Page pages[lastpage + 1] = {
 };
 
 }  // namespace
+
+std::vector<StoryLine> storylines(int page)
+{
+    return {pages[page].lines, pages[page].lines + pages[page].count};
+}
 
 void IntroLoop::initialize()
 {

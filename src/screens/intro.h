@@ -2,7 +2,19 @@
 // before every game.  Both notice keys through the key buffer.
 #pragma once
 
-extern int frame;  // the story page shown, 0 to 6
+#include <vector>
+
+// A line of a story page: its text and the canvas position it is drawn at.
+struct StoryLine {
+    const char* text;
+    int x, y;
+};
+constexpr int storypages = 7;
+
+extern int frame;  // the story page shown, 0 to storypages - 1
+
+// The lines of story page `page` (0 to storypages - 1), top to bottom.
+std::vector<StoryLine> storylines(int page);
 
 struct IntroLoop {
     static void initialize();

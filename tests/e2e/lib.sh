@@ -324,21 +324,38 @@ text_line() {
   echo "$1:$(( ($2 - $1 + 8) / 8 ))"
 }
 
-# The story page shown (0 to 6), or "none(...)".  Glyphs of "i" begin one
-# pixel into their character cell.
+# Each story page's text_line of rows 50, 60, 70 and 80, a page a line, from
+# the game's page table.  Glyphs of "i" begin one pixel into their character cell.
+E2E_STORY=$(awk '
+  /^const Page pages\[/ { on = 1; page = -1; next }
+  on && /^};/ { on = 0 }
+  on {
+    if ($0 ~ /\{\{\{/) page++
+    s = $0
+    while (match(s, /\{"[^"]*", *[0-9]+, *[0-9]+\}/)) {
+      m = substr(s, RSTART + 2, RLENGTH - 3); s = substr(s, RSTART + RLENGTH)
+      text = m; sub(/".*/, "", text); split(substr(m, length(text) + 2), xy, /[ ,]+/)
+      sig[page, xy[3]] = (xy[2] + (substr(text, 1, 1) == "i")) ":" length(text)
+    }
+  }
+  END {
+    for (p = 0; p <= page; p++) {
+      line = ""
+      for (y = 50; y <= 80; y += 10) line = line (y > 50 ? " " : "") ((p, y) in sig ? sig[p, y] : "none")
+      print line
+    }
+  }' "$E2E_ROOT/src/screens/intro.cpp")
+[ -n "$E2E_STORY" ] || { echo "no story pages read from src/screens/intro.cpp" >&2; exit 1; }
+
+# The story page shown (0 to 6), or "none(...)".
 story_page() {
   [ "$(canvas_pixel 0 0)" = "0,0,0" ] || { echo none; return; }
-  local sig="$(text_line 50) $(text_line 60) $(text_line 70) $(text_line 80)"
-  case "$sig" in
-    "3:14 none none none") echo 0 ;;
-    "5:11 none none none") echo 1 ;;
-    "5:11 44:9 none none") echo 2 ;;
-    "4:16 44:5 none none") echo 3 ;;
-    "4:17 44:6 none none") echo 4 ;;
-    "4:16 44:10 none none") echo 5 ;;
-    "4:16 24:16 24:15 24:16") echo 6 ;;
-    *) echo "none($sig)" ;;
-  esac
+  local sig="$(text_line 50) $(text_line 60) $(text_line 70) $(text_line 80)" page=0 line
+  while read -r line; do
+    [ "$line" = "$sig" ] && { echo "$page"; return; }
+    page=$((page + 1))
+  done <<<"$E2E_STORY"
+  echo "none($sig)"
 }
 is_game() {
   pixel_is 0 0 "0,0,0" && { ! pixel_is 150 100 "0,0,0" || ! pixel_is 100 110 "0,0,0"; }
