@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -133,14 +134,16 @@ struct Damaged {
     std::string path;
 };
 
-// The files of tests/data that start with `prefix`, and the damaged forms of a
-// good file that every loader must refuse.
-std::vector<Damaged> damaged_files(const std::string& prefix, const std::vector<std::string>& names,
-                                   const std::string& good, std::size_t header, std::size_t bound)
+// The files of tests/data that start with `prefix` (the fuzz targets replay
+// the same), and the damaged forms of a good file that every loader must refuse.
+std::vector<Damaged> damaged_files(const std::string& prefix, const std::string& good, std::size_t header,
+                                   std::size_t bound)
 {
     std::vector<Damaged> cases;
-    for (const std::string& n : names)
-        cases.push_back({"past finding", std::string(SOURCE_DIR "/tests/data/") + prefix + n});
+    for (const auto& f : std::filesystem::directory_iterator(SOURCE_DIR "/tests/data"))
+        if (f.path().filename().string().rfind(prefix, 0) == 0)
+            cases.push_back({"past finding", f.path().string()});
+    EXPECT_FALSE(cases.empty()) << "no past findings tests/data/" << prefix << "*";
     const Bytes bytes = read_datafile(good.c_str(), std::size_t{1} << 30).value();
     const std::string whole(bytes.begin(), bytes.end());
     cases.push_back({"missing", ::testing::TempDir() + "/no-such-file"});
@@ -170,11 +173,7 @@ protected:
 
 TEST_F(TileSheetFiles, DamagedOrTooSmallSheetsAreRefusedLikeAMissingOne)
 {
-    const auto cases = damaged_files("tilemap-",
-                                     {"70x42.bmp", "height-over-a-billion.bmp", "no-bit-count.bmp",
-                                      "os2-header-tiny.bmp", "rle8-negative-height.bmp",
-                                      "rle8-row-past-bitmap.bmp", "width-over-a-billion.bmp"},
-                                     SOURCE_DIR "/bmp/tilemap.bmp", 54, tilemapmaxbytes);
+    const auto cases = damaged_files("tilemap-", SOURCE_DIR "/bmp/tilemap.bmp", 54, tilemapmaxbytes);
     for (const Damaged& d : cases) {
         EXPECT_FALSE(load_tilemap(d.path.c_str())) << d.what << ": " << d.path;
         EXPECT_EQ(tilemap, nullptr) << d.what << ": " << d.path;
@@ -215,10 +214,7 @@ protected:
 
 TEST_F(MusicFiles, DamagedModulesAreRefusedLikeAMissingOne)
 {
-    const auto cases = damaged_files("music-",
-                                     {"no-channels-no-tempo.xm", "sample-of-4-gigabytes.xm",
-                                      "vibrato-type-255.xm", "envelope-value-96.xm"},
-                                     SOURCE_DIR "/xm/bg.xm", 336, xm::maxfilesize);
+    const auto cases = damaged_files("music-", SOURCE_DIR "/xm/bg.xm", 336, xm::maxfilesize);
     for (const Damaged& d : cases) {
         EXPECT_FALSE(load_music(d.path.c_str())) << d.what << ": " << d.path;
         EXPECT_EQ(music, nullptr) << d.what << ": " << d.path;
