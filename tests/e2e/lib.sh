@@ -367,11 +367,11 @@ picture_changed() {
   "$E2E_PICTURE" "$E2E_DIR/now.png"
   [ "$(compare -metric AE "$E2E_DIR/before.png" "$E2E_DIR/now.png" null: 2>&1)" != 0 ]
 }
-# The game goes on and answers its keys, in the picture that command $2
-# takes into the file it is given: an
-# arrow held until the picture changes turns the ruler (Left and Right cannot
-# both be its facing).  Waiting for the board to move would not do: it can
-# stand still for seconds on its own.
+# The game goes on and answers its keys, seen in the pictures that command
+# $2 takes (into the file it is given): an arrow held until the picture
+# changes turns the ruler, and Left and Right cannot both be its facing.
+# Waiting for the board to move would not do: it can stand still for
+# seconds on its own.
 game_answers() {
   local what=$1 k
   E2E_PICTURE=$2
