@@ -1,7 +1,5 @@
 // The actors: the player and the two enemy kinds.  One actor stands on one
 // cell and faces one of four directions (0 up, 1 down, 2 left, 3 right).
-// The enemies' `move` and `follow_smell` are defined with the smell fields,
-// in playfield/smell.cpp; the rest in actors/entity.cpp.
 #pragma once
 
 // Base tiles of the enemy kinds: the tile of the up-facing sprite, and of the

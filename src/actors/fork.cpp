@@ -1,12 +1,9 @@
-// The fork's turn (bodies on its prongs become blood, then enemies beside it
-// are skewered) and the planting of a fork under the player.
+// The fork's turn: bodies on its prongs become blood, then enemies beside it
+// are skewered.
 #include "actors/wall.h"
 
 #include "playfield/grid.h"
 #include "playfield/lists.h"
-#include "screens/game.h"
-
-#include <memory>
 
 void Fork::process()
 {
@@ -29,15 +26,4 @@ void Fork::process()
         arms[d] = true;
         delenemyat(ax, ay);
     }
-}
-
-void GameLoop::placefork()
-{
-    const int px = player->x, py = player->y;
-    if (internalwall(px, py) || wallindex(px, py) >= 0)
-        return;
-    auto fork = std::make_unique<Fork>();
-    fork->x = px;
-    fork->y = py;
-    walls.push_back(std::move(fork));
 }

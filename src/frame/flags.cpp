@@ -3,9 +3,6 @@
 #include "frame/flags.h"
 
 #include "frame/desktop.h"
-#include "screens/game.h"
-
-static_assert(turnclockmax - turnclockfold == turnticks, "a lowered clock is still above a turn");
 
 std::atomic<int> speed_count{0};
 std::atomic<int> other_count{0};

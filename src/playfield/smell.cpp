@@ -1,8 +1,7 @@
 // The smell fields: scent from the empire's blood and perfume from sirens,
-// swept in place over the inner area, and how enemies climb them.
+// swept in place over the inner area, and the step an enemy takes up them.
 #include "playfield/smell.h"
 
-#include "actors/entity.h"
 #include "playfield/grid.h"
 
 float scent[xtiles][ytiles];
@@ -13,7 +12,6 @@ namespace {
 constexpr float bloodscent = 1.0f;
 constexpr float sirenperfume = 4.0f;
 constexpr float neighbourcount = 4.0f;  // divisor of the neighbour mean
-constexpr float steppedscent = 0.0f;    // left on the cell an enemy steps onto
 
 // One in-place sweep: left and upper neighbours already hold this sweep's
 // values, right and lower ones the previous sweep's.  The ring is only read.
@@ -64,31 +62,4 @@ int smell_step(int x, int y)
         }
     }
     return step;
-}
-
-void Entity::follow_smell()
-{
-    const int d = smell_step(x, y);
-    if (d < 0)
-        return;
-    dir = d;
-    obstacles[x][y] = false;
-    x += dirx[d];
-    y += diry[d];
-    scent[x][y] = steppedscent;
-    obstacles[x][y] = true;
-}
-
-void Peasant::move() { follow_smell(); }
-
-void Swordsman::move()
-{
-    for (int d : strikeorder) {
-        const int nx = x + dirx[d], ny = y + diry[d];
-        if (canplayermove(nx, ny)) {
-            flagdelete2.push_back({nx, ny});
-            return;
-        }
-    }
-    follow_smell();
 }

@@ -1,5 +1,6 @@
 // The game screen's rules: the start of a game, the smell schedule, the game
-// turn every 31 ticks, enemy arrivals, the player on the arrow keys and Esc.
+// turn every 31 ticks, enemy arrivals, the player on the arrow keys and Esc,
+// and the forks the player plants.
 // Its drawing is in screens/gamedraw.cpp.
 #include "screens/game.h"
 
@@ -13,6 +14,9 @@
 #include <allegro.h>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+
+static_assert(turnclockmax - turnclockfold == turnticks, "a lowered clock is still above a turn");
 
 namespace {
 
@@ -137,6 +141,17 @@ void GameLoop::step(const Keys& k)
     escpressed = k.esc;
     for (int d = 0; d < directions; ++d)
         pressed[d] = arrow(k, d);
+}
+
+void GameLoop::placefork()
+{
+    const int px = player->x, py = player->y;
+    if (internalwall(px, py) || wallindex(px, py) >= 0)
+        return;
+    auto fork = std::make_unique<Fork>();
+    fork->x = px;
+    fork->y = py;
+    walls.push_back(std::move(fork));
 }
 
 void GameLoop::gametick()

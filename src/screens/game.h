@@ -1,7 +1,6 @@
 // The game screen: one game from level set-up to its loss or abandonment,
 // with the smell schedule, the turn every 31 ticks, arrivals and the player.
-// `placefork` is defined with the fork's turn, in actors/fork.cpp; `draw` in
-// screens/gamedraw.cpp.
+// `draw` is in screens/gamedraw.cpp.
 #pragma once
 
 // A logic step that finds `other_count` above `turnticks` runs a turn and
