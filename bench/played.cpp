@@ -14,7 +14,7 @@
 GameResult play_bot_game(unsigned int seed, int maxsteps, const std::function<void()>& beforeturn)
 {
     reset_walker(seed);
-    start_game(seed, 0);
+    start_game(seed, 0, Smell::inherited);
     GameResult r;
     while (r.steps < maxsteps && !dead) {
         const Keys k = walker_keys();

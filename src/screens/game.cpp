@@ -92,12 +92,14 @@ void player_movement(const Keys& k)
 
 }  // namespace
 
-void GameLoop::initialize()
+void GameLoop::initialize() { start(gameseed()); }
+
+void GameLoop::start(unsigned int seed)
 {
     deathbymurder = false;
     dead = false;
     kills = 0;
-    std::srand(gameseed());
+    std::srand(seed);
     empire = 1;
     maxempire = 1;
     place_initial_objects();

@@ -12,7 +12,8 @@ constexpr int turnperiod = turnticks + 1;
 // Above this score every newcomer is a swordsman.
 constexpr unsigned int allswordsmenkills = 300;
 
-// Where each game's seed comes from: the clock, unless a replay fixes it.
+// Where a played game's seed comes from: the clock, unless a test or a
+// measuring probe puts its own source in.
 extern unsigned int (*gameseed)();
 
 // The keys down at one logic step, as the game screen reads them.
@@ -23,7 +24,10 @@ struct Keys {
 Keys keyboard_keys();
 
 struct GameLoop {
+    // A new game from the seed `gameseed` draws.
     static void initialize();
+    // A new game from `seed`, as a replay holds it.
+    static void start(unsigned int seed);
     static bool quitcondition();
     // One logic step with the keyboard's keys.
     static void logic();

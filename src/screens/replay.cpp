@@ -4,50 +4,27 @@
 // written whole up to its last step under a "-cut-short" name.
 #include "screens/replay.h"
 
-#include "frame/datafile.h"
 #include "frame/flags.h"
 #include "frame/savefile.h"
 #include "frame/shutdown.h"
 #include "playfield/lists.h"
-#include "playfield/smell.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
+#include "screens/runner.h"
 
 #include <allegro.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::size_t largestreplay = 64u << 20;  // about 25 days of steps
-constexpr int stepspersecond = tickspersecond;    // the timer's rate
+constexpr int stepspersecond = tickspersecond;  // the timer's rate
 
 ScriptGame recorded;
 std::time_t started = 0;
 bool recordingnow = false;  // a recorded game is running and not yet written
-
-unsigned int fixedseed = 0;
-unsigned int drawnseed() { return fixedseed; }
-
-// Starts GameLoop with `seed` in place of the clock's, for this game only.
-// A game after the first inherits the smell fields of the one before, which a
-// replay does not hold: a recorded or replayed game starts with them empty,
-// as the first game of a run does, and as the replay tool starts.
-void start_with_seed(unsigned int seed)
-{
-    std::memset(scent, 0, sizeof scent);
-    std::memset(perfume, 0, sizeof perfume);
-    unsigned int (*const drawn)() = gameseed;
-    fixedseed = seed;
-    gameseed = drawnseed;
-    GameLoop::initialize();
-    gameseed = drawn;
-}
 
 void save(GameEnd end)
 {
@@ -103,19 +80,7 @@ bool write_replay(const std::string& dir, const std::string& name, const ScriptG
 
 ScriptGame read_replay(const std::string& path)
 {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        throw std::invalid_argument(path + ": " + std::strerror(errno));
-    const std::optional<Bytes> bytes = read_datafile(path.c_str(), largestreplay);
-    if (!bytes)
-        throw std::invalid_argument(path + ": not a regular file that can be read, of at most " +
-                                    std::to_string(largestreplay >> 20) + " MiB");
-    std::vector<ScriptGame> games;
-    try {
-        games = parse_script(std::string(bytes->begin(), bytes->end()));
-    } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(path + ": " + e.what());
-    }
+    const std::vector<ScriptGame> games = read_script(path);
     if (games.size() != 1)
         throw std::invalid_argument(path + ": a replay holds one game, not " + std::to_string(games.size()));
     return games.front();
@@ -127,8 +92,10 @@ void RecordedGameLoop::initialize()
     recorded.steps.clear();
     recorded.seed = gameseed();
     stepclock = true;
-    start_with_seed(recorded.seed);
     recorded.other_count0 = other_count;
+    // As its replay, a script of one game, starts: not on the smell of the
+    // game before, which the file does not hold.
+    start_game(recorded.seed, recorded.other_count0, script_smell(0));
     recordingnow = true;
     at_leave(save_cut_short);
 }
@@ -145,8 +112,7 @@ void RecordedGameLoop::logic()
 {
     const Keys k = keyboard_keys();
     recorded.steps.push_back(k);
-    advance_turn_clock();
-    GameLoop::step(k);
+    step_game(k);
 }
 
 void RecordedGameLoop::draw() { GameLoop::draw(); }
@@ -156,8 +122,7 @@ ScriptGame playback;
 void PlaybackLoop::initialize()
 {
     stepclock = true;
-    other_count = playback.other_count0;
-    start_with_seed(playback.seed);
+    start_game(playback.seed, playback.other_count0, script_smell(0));
     nextstep = 0;
     esc = false;
 }
@@ -174,8 +139,7 @@ void PlaybackLoop::logic()
 {
     if (nextstep >= playback.steps.size())
         return;
-    advance_turn_clock();
-    GameLoop::step(playback.steps[nextstep++]);
+    step_game(playback.steps[nextstep++]);
 }
 
 void PlaybackLoop::draw() { GameLoop::draw(); }

@@ -259,7 +259,7 @@ int run(const Options& o)
         ScriptGame script;
         script.seed = o.seed + static_cast<unsigned int>(g);
         script.other_count0 = o.other_count0;
-        start_game(script.seed, script.other_count0);
+        start_game(script.seed, script.other_count0, script_smell(static_cast<std::size_t>(g)));
         Fault fault;
         fault.game = g;
         fault.step = -1;

@@ -1,25 +1,18 @@
-// Running games headless through the real game screen, their state as JSON,
-// and the scripts they come from.
+// The game state as JSON: every counter, flag, actor and wall piece, both
+// grids and both smell fields, the floats as their bits so a trace is exact.
 #include "headless/session.h"
-
-#include "headless/files.h"
 
 #include "frame/flags.h"
 #include "playfield/grid.h"
 #include "playfield/lists.h"
 #include "playfield/smell.h"
-#include "screens/game.h"
 
 #include <allegro.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 
 namespace {
-
-unsigned int replayseed = 0;
-unsigned int fixedseed() { return replayseed; }
 
 std::string float_bits(float f)
 {
@@ -44,22 +37,6 @@ nlohmann::ordered_json grid_json(const Cell (&grid)[xtiles][ytiles], F convert)
 }
 
 }  // namespace
-
-void start_game(unsigned int seed, int other_count0)
-{
-    replayseed = seed;
-    gameseed = fixedseed;
-    other_count = other_count0;
-    GameLoop::initialize();
-}
-
-bool step_game(const Keys& keys)
-{
-    advance_turn_clock();
-    GameLoop::step(keys);
-    // Only a turn sets the clock back to 0; a step always advances it first.
-    return other_count == 0;
-}
 
 nlohmann::ordered_json game_state(int game, int step)
 {
@@ -92,19 +69,4 @@ nlohmann::ordered_json game_state(int game, int step)
     s["scent"] = grid_json(scent, float_bits);
     s["perfume"] = grid_json(perfume, float_bits);
     return s;
-}
-
-std::vector<ScriptGame> read_script(const std::string& path)
-{
-    std::string text;
-    try {
-        text = read_file(path);
-    } catch (const FileError& e) {
-        throw std::invalid_argument(e.what());
-    }
-    try {
-        return parse_script(text);
-    } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(path + ": " + e.what());
-    }
 }

@@ -134,7 +134,7 @@ bool replay(const std::vector<ScriptGame>& games, bool everyturn,
 {
     for (std::size_t g = 0; g < games.size(); ++g) {
         const ScriptGame& game = games[g];
-        start_game(game.seed, game.other_count0);
+        start_game(game.seed, game.other_count0, script_smell(g));
         if (!emit(game_state(int(g), -1)))
             return false;
         for (std::size_t i = 0; i < game.steps.size(); ++i) {

@@ -75,11 +75,12 @@ int main(int argc, char** argv)
     StartingLoop::draw();
     ok = ok && save(outdir, "story");
 
-    for (const ScriptGame& g : games) {
-        start_game(g.seed, g.other_count0);
+    for (std::size_t n = 0; n < games.size(); ++n) {
+        const ScriptGame& g = games[n];
+        start_game(g.seed, g.other_count0, script_smell(n));
         for (std::size_t i = 0; i < g.steps.size(); ++i) {
             step_game(g.steps[i]);
-            if (&g != &games.front())
+            if (n != 0)
                 continue;
             if (long(i) == gamestep) {
                 GameLoop::draw();
