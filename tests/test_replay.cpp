@@ -7,15 +7,14 @@
 #include "frame/shutdown.h"
 #include "headless.h"
 #include "headless/session.h"
-#include "playfield/smell.h"
 #include "screens/game.h"
 #include "screens/replay.h"
+#include "screens/runner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -68,7 +67,7 @@ nlohmann::ordered_json final_state() { return game_state(0, 0); }
 TEST_F(ReplayTest, ARecordedGameIsWrittenAsTheReplayThatReproducesItAndPlaysBackTheSame)
 {
     const ScriptGame golden = read_script("tests/golden/murder.json").front();
-    start_game(1, 0);  // an earlier game, whose smells must not reach the recorded one
+    start_game(1, 0, Smell::empty);  // an earlier game, whose smells must not reach the recorded one
     for (int i = 0; i < 200; ++i)
         step_game(Keys{});
     unsigned int (*const clock)() = gameseed;
@@ -95,10 +94,8 @@ TEST_F(ReplayTest, ARecordedGameIsWrittenAsTheReplayThatReproducesItAndPlaysBack
     const ScriptGame kept = read_replay(replaydir() + "/" + names[0]);
     EXPECT_EQ(script_json({kept}), script_json({golden})) << "seed, starting clock and every step's keys";
 
-    // As the replay tool starts: no smell left from an earlier game.
-    std::memset(scent, 0, sizeof scent);
-    std::memset(perfume, 0, sizeof perfume);
-    start_game(kept.seed, kept.other_count0);
+    // As the replay tool runs it, after the played game's smell.
+    start_game(kept.seed, kept.other_count0, script_smell(0));
     for (const Keys& k : kept.steps)
         step_game(k);
     EXPECT_TRUE(final_state() == played) << final_state().dump().substr(0, 150);
@@ -115,6 +112,51 @@ TEST_F(ReplayTest, ARecordedGameIsWrittenAsTheReplayThatReproducesItAndPlaysBack
     EXPECT_EQ(steps, golden.steps.size());
     EXPECT_FALSE(PlaybackLoop::escaped());
     EXPECT_TRUE(final_state() == played) << final_state().dump().substr(0, 150);
+}
+
+// The last line of the recorded trace of golden/NAME.json, a turns or a steps trace.
+nlohmann::json last_traced_state(const std::string& name)
+{
+    std::ifstream in("tests/golden/" + name + ".turns.jsonl");
+    if (!in)
+        in.open("tests/golden/" + name + ".steps.jsonl");
+    std::string line, last;
+    while (std::getline(in, line))
+        last = line;
+    return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
+}
+
+TEST_F(ReplayTest, EveryGoldenRecordingOfOneGameEndsOnItsTracedStateUnderPlay)
+{
+    std::vector<std::string> played;
+    DIR* d = opendir("tests/golden");
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = readdir(d)) {
+        const std::string file = e->d_name;
+        if (file.size() < 6 || file.compare(file.size() - 5, 5, ".json") != 0)
+            continue;
+        const std::string name = file.substr(0, file.size() - 5);
+        const std::vector<ScriptGame> games = read_script("tests/golden/" + file);
+        if (games.size() != 1)
+            continue;  // --play shows one game
+        playback = games.front();
+        PlaybackLoop::initialize();
+        int step = -1;
+        while (!PlaybackLoop::quitcondition()) {
+            set_keys(step % 3 ? "" : "UL");  // the keyboard's arrows play no part
+            increment_speed_counter();
+            PlaybackLoop::logic();
+            ++step;
+        }
+        const nlohmann::json want = last_traced_state(name);
+        const nlohmann::json got = nlohmann::json::parse(game_state(0, step).dump());
+        EXPECT_TRUE(want == got) << name << ": the trace ends on " << want.dump().substr(0, 150)
+                                 << "\n  --play on " << got.dump().substr(0, 150);
+        played.push_back(name);
+    }
+    closedir(d);
+    EXPECT_NE(std::find(played.begin(), played.end(), "lost300"), played.end())
+        << "the screenshots' game is among them";
 }
 
 TEST_F(ReplayTest, AGameCutShortByAnExitRequestIsKeptUpToItsLastStep)
@@ -226,6 +268,19 @@ TEST_F(ReplayTest, AnythingButAReplayOfOneGameIsRefusedNamingTheFault)
         } catch (const std::invalid_argument& e) {
             EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+        }
+    }
+    // A file is read up to the bound and refused unread past it.
+    const std::pair<std::size_t, const char*> sizes[] = {{largestscript, "not JSON"},
+                                                          {largestscript + 1, "of at most 64 MiB"}};
+    for (const auto& [size, fault] : sizes) {
+        put(path, "");
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+        try {
+            read_replay(path);
+            ADD_FAILURE() << "accepted a file of " << size << " bytes";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(fault), std::string::npos) << size << ": " << e.what();
         }
     }
     EXPECT_THROW(read_replay(root), std::invalid_argument) << "a directory";
