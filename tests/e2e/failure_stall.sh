@@ -10,13 +10,15 @@ e2e_setup "$1"
 # (less a step for the timer's phase).  A game that loses them never shows
 # the title in time; one held back by a loaded machine (or a sanitizer's slow
 # start, or a screenshot that missed the intro) is tried again, said on
-# standard error, at most three times.  (The intro is not slowed with
+# standard error, at most three times.  The screen is read the quick way:
+# the time a look takes is part of both bounds.  (The intro is not slowed with
 # faketime here: under it this check passed a game that drops owed steps.)
+quick_screen_is_intro_or_title() { [ "$(quick_screen)" != other ]; }
 for try in 1 2 3; do
   start_game
   wait_window
-  wait_until 20 "the intro or the title" on_screen is_intro_or_title
-  if is_title; then
+  wait_until 20 "the intro or the title" quick_screen_is_intro_or_title
+  if quick_screen_is title; then
     [ $try -lt 3 ] || fail "three times the intro was over before it was seen"
     echo "retry: the intro was over before it was seen" >&2
     leave_title "an intro not seen"
@@ -27,7 +29,7 @@ for try in 1 2 3; do
   sleep 5
   kill -CONT "$E2E_GAME_PID"
   t_cont=$(now_us)
-  poll_until 20 on_screen is_title || fail "the intro did not end after the stall"
+  poll_until 20 quick_screen_is title || fail "the intro did not end after the stall"
   after=$(since "$t_cont")
   echo "the intro ran at most $ran s before the stall and ended $after s after it"
   awk -v a="$after" -v r="$ran" 'BEGIN { exit !(a + r < 1.9) }' && break

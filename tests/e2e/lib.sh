@@ -289,6 +289,28 @@ wait_intro() {
   E2E_T_INTRO=$(now_us)
 }
 
+# The screen as "intro", "title" or "other", from one xwd read by perl: far
+# quicker than a screenshot through ImageMagick, for the tests that time how
+# soon a screen shows.  The intro: a black corner and its grey text on canvas
+# rows 50 to 57; the title: a red corner.
+quick_screen() {
+  xwd -root -silent | perl -e '
+    binmode STDIN; local $/; my $d = <STDIN>;
+    my @h = unpack("N25", $d);
+    my $px = sub {
+      my ($x, $y) = map { $_ * 4 + 2 } @_;
+      my $p = unpack($h[7] ? "N" : "V", substr($d, $h[0] + $h[19] * 12 + $y * $h[12] + $x * $h[11] / 8, 4));
+      join ",", map { my ($m, $s) = ($_, 0); $s++ until ($m >> $s) & 1; ($p & $m) >> $s } @h[14, 15, 16];
+    };
+    my $corner = $px->(0, 0);
+    if ($corner eq "255,0,0") { print "title\n"; exit }
+    if ($corner eq "0,0,0") {
+      for my $y (50 .. 57) { for my $x (4 .. 139) { if ($px->($x, $y) eq "100,100,100") { print "intro\n"; exit } } }
+    }
+    print "other\n";'
+}
+quick_screen_is() { [ "$(quick_screen)" = "$1" ]; }
+
 # Screen signatures, read from the last screenshot.
 is_intro() {
   [ "$(canvas_pixel 0 0)" = "0,0,0" ] && canvas_colours 4 50 136 8 | grep -x '100,100,100' >/dev/null
