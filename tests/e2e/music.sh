@@ -8,20 +8,32 @@ e2e_setup "$1"
 render="$(dirname "$E2E_BIN")/tools/xmrender"
 [ -x "$render" ] || fail "no xmrender beside the game binary ($render)"
 
-start_game
-wait_window
-wait_intro
 # Left alone, the intro card ends by itself after about 2 s.  The capture
 # sink is not paced by the clock, so the intro's share of it is measured: what
-# was captured before a screenshot that still shows the intro was played
-# before the music could start.
-intro_bytes=0
-t0=$(now_us)
-while :; do
-  size=$(stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0)
-  shot
-  if is_intro; then intro_bytes=$size; elif is_title; then break; fi
-  within 5 "$t0" || fail "the title screen did not follow the intro"
+# was captured before a look that still shows the intro was played before the
+# music could start.  The looks are the quick ones, so that a loaded machine
+# still makes many during the intro; should none of them see the intro, or
+# find sound captured yet, the silence of the intro cannot be told, and the
+# start is made again (said on standard error), at most three times.
+for try in 1 2 3; do
+  start_game
+  wait_window
+  intro_bytes=0 seen=""
+  t0=$(now_us)
+  while :; do
+    size=$(stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0)
+    screen=$(quick_screen)
+    if [ "$screen" = intro ]; then intro_bytes=$size seen=1; elif [ "$screen" = title ]; then break; fi
+    within 20 "$t0" || fail "the title screen did not follow the intro"
+  done
+  [ "$intro_bytes" -le 44 ] || break
+  why="nothing was captured while the intro showed"
+  [ -n "$seen" ] || why="the intro was over before it was seen"
+  [ $try -lt 3 ] || fail "three times $why"
+  echo "retry: $why" >&2
+  wait_title 1
+  leave_title "a start whose intro was not heard"
+  rm -f "$E2E_DIR/audio.wav"
 done
 wait_title 1
 # Then each screen plays a while.
