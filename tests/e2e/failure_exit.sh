@@ -5,7 +5,8 @@
 # second of the act, with its conventional status (never a core), no process
 # left in its session, one line on standard error only for a lost display and
 # no "GAMEOVER".  Each case runs on its own display, EXIT_RUNS times
-# (default 1), EXIT_JOBS at once (default 3); the summary gives the runs and
+# (default 1), EXIT_JOBS at once (default 3, or 1 on two cores or fewer,
+# where three games at once took an exit past its second); the summary gives the runs and
 # the slowest exit of each case.
 source "$(dirname "$0")/lib.sh"
 
@@ -137,13 +138,15 @@ if [ -n "${CASE_NAME:-}" ]; then
   fail "no case $CASE_NAME"
 fi
 
+exit_jobs=${EXIT_JOBS:-3}
+[ -n "${EXIT_JOBS:-}" ] || [ "$(nproc)" -gt 2 ] || exit_jobs=1
 runs=${EXIT_RUNS:-1}
 results=$(mktemp -d /tmp/brakmoor-exit.XXXXXX)
 trap 'rm -rf "$results"' EXIT
 for c in "${cases[@]}"; do
   set -- $c
   for r in $(seq 1 "$runs"); do
-    while [ "$(jobs -rp | wc -l)" -ge "${EXIT_JOBS:-3}" ]; do wait -n; done
+    while [ "$(jobs -rp | wc -l)" -ge "$exit_jobs" ]; do wait -n; done
     (st=0
      CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" >"$results/$1.$r.out" 2>"$results/$1.$r.err" || st=$?
      echo $st >"$results/$1.$r.rc") &
