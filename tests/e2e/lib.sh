@@ -407,6 +407,35 @@ game_answers() {
   fail "$what: neither Left nor Right changed the picture"
 }
 
+# The game-over screen, and the game's word on standard output that it showed one.
+is_gameover() {
+  pixel_is 0 0 "0,0,0" && pixel_is 150 100 "0,0,0" && pixel_is 100 110 "0,0,0" &&
+    canvas_colours 4 10 72 8 | grep -x '100,100,100' >/dev/null
+}
+said_gameover() { grep GAMEOVER "$E2E_DIR/stdout" >/dev/null; }
+# Whether two pictures are the same, pixel for pixel.
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+
+# Waits, for a playback of $1 steps started at E2E_SPEED=10, until it has
+# shown its game-over screen, and leaves the game stopped (SIGSTOP) on it with
+# the screenshot in shot.png: at ten times the pace that screen lasts only
+# half a second.  The caller continues the game (kill -CONT).
+freeze_on_gameover() {
+  local try
+  playback_over() { said_gameover || game_ended; }
+  wait_until $(($1 / 300 + 20)) "the end of the playback" playback_over
+  said_gameover || fail "the playback ended without its game-over screen: $(tail -3 "$E2E_DIR/stderr")"
+  for try in $(seq 1 50); do
+    kill -STOP "$E2E_GAME_PID"
+    shot
+    is_gameover && return 0
+    kill -CONT "$E2E_GAME_PID"
+    game_ended && break
+    sleep 0.02
+  done
+  fail "the playback's game-over screen was not seen"
+}
+
 # Presses that wait for what they do.  The game reads held keys once a 30 Hz
 # step, and a loaded machine can hold a step back past any fixed hold: the
 # key stays down until the check "$@" holds (at most 4 s), and is then let go

@@ -10,12 +10,6 @@ tools="$(dirname "$E2E_BIN")/tools"
 export XDG_DATA_HOME="$E2E_DIR/data"
 replays="$XDG_DATA_HOME/brakmoor/replays"
 
-is_gameover() {
-  pixel_is 0 0 "0,0,0" && pixel_is 150 100 "0,0,0" && pixel_is 100 110 "0,0,0" &&
-    canvas_colours 4 10 72 8 | grep -x '100,100,100' >/dev/null
-}
-said_gameover() { grep GAMEOVER "$E2E_DIR/stdout" >/dev/null; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 
 # A recorded game: through the story into play, then arrows until it is lost.
 # The game's clock starts at a fixed second and runs ten times as fast: the
@@ -76,19 +70,7 @@ same "$E2E_DIR/over-played.png" "$E2E_DIR/headless/gameover.bmp" \
 # game is stopped while the test looks at it.
 E2E_SPEED=10 start_game "$E2E_ROOT" --play "$recording"
 wait_window
-playback_over() { said_gameover || game_ended; }
-wait_until $((steps / 300 + 20)) "the end of the playback" playback_over
-said_gameover || fail "the playback ended without its game-over screen"
-frozen=0
-for try in $(seq 1 50); do
-  kill -STOP "$E2E_GAME_PID"
-  shot
-  is_gameover && { frozen=1; break; }
-  kill -CONT "$E2E_GAME_PID"
-  game_ended && break
-  sleep 0.02
-done
-[ $frozen = 1 ] || fail "the playback's game-over screen was not seen"
+freeze_on_gameover "$steps"
 same "$E2E_DIR/shot.png" "$E2E_DIR/over-played.png" || fail "the playback's game-over screen differs from the played one"
 kill -CONT "$E2E_GAME_PID"
 await_exit 10
