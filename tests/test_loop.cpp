@@ -1,10 +1,10 @@
 // The screen loop: owed steps, draws and presents per pass, and how owed
 // ticks carry from one screen to the next.
 #include "frame/canvas.h"
-#include "frame/desktop.h"
 #include "frame/flags.h"
 #include "frame/loop.h"
 #include "headless.h"
+#include "platform/desktop.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
 #include "screens/intro.h"

@@ -1,6 +1,6 @@
 // The command line: what each option chooses, the last of two choices winning,
 // and every refusal naming what is wrong.
-#include "frame/options.h"
+#include "platform/options.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -4,9 +4,9 @@
 // request is kept; replay names, whole-or-nothing files, and the refusal of
 // anything that is not a replay of one game.
 #include "frame/flags.h"
-#include "frame/shutdown.h"
 #include "headless.h"
 #include "headless/session.h"
+#include "platform/shutdown.h"
 #include "screens/game.h"
 #include "screens/replay.h"
 #include "screens/runner.h"

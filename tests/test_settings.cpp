@@ -1,8 +1,8 @@
 // The settings file: its choices read back, its place in the XDG directories,
 // whole-or-nothing writing, and every kind of damage giving one warning line
 // and no choices.
-#include "frame/settings.h"
 #include "headless.h"
+#include "platform/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the process from the screen loop, with the status asked for or by the
 // signal that asked, and no further screen starts.
 #include "frame/loop.h"
-#include "frame/shutdown.h"
 #include "headless.h"
+#include "platform/shutdown.h"
 
 #include <csignal>
 #include <fcntl.h>

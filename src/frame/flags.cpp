@@ -2,7 +2,7 @@
 // feeds the two counters.
 #include "frame/flags.h"
 
-#include "frame/desktop.h"
+#include "platform/desktop.h"
 
 std::atomic<int> speed_count{0};
 std::atomic<int> other_count{0};

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "frame/canvas.h"
-#include "frame/desktop.h"
 #include "frame/flags.h"
 #include "frame/music.h"
-#include "frame/shutdown.h"
-#include "frame/sounddevice.h"
+#include "platform/desktop.h"
+#include "platform/shutdown.h"
+#include "platform/sounddevice.h"
 
 #include <allegro.h>
 #include <aldumb.h>

@@ -4,16 +4,16 @@
 #include "frame/startup.h"
 
 #include "frame/canvas.h"
-#include "frame/desktop.h"
 #include "frame/flags.h"
 #include "frame/music.h"
-#include "frame/shutdown.h"
-#include "frame/sounddevice.h"
+#include "platform/desktop.h"
+#include "platform/internals.h"
+#include "platform/shutdown.h"
+#include "platform/sounddevice.h"
 
 #include <allegro.h>
 #include <cstdio>
 #include <cstdlib>
-#include <xalleg.h>
 
 // The window icon, made by the build from the player's tile: `windowicon`
 // and `windowiconxpm`.
@@ -34,10 +34,7 @@ std::string failed(const std::string& what)
 std::string no_library()
 {
     const int wanted = get_config_id("system", "system", SYSTEM_AUTODETECT);
-    bool known = wanted == SYSTEM_AUTODETECT;
-    for (const _DRIVER_INFO* d = _system_driver_list; d->driver && !known; ++d)
-        known = d->id == wanted;
-    if (!known)
+    if (wanted != SYSTEM_AUTODETECT && !has_system_driver(wanted))
         return failed("the Allegro library has no system driver \"" +
                       std::string(get_config_string("system", "system", "")) +
                       "\", which its configuration file (allegro.cfg beside the game, or ~/.allegrorc) asks for");
@@ -45,13 +42,6 @@ std::string no_library()
     if (!display || !*display)
         return failed("the Allegro library did not start: DISPLAY is not set (is an X server running?)");
     return failed("the Allegro library did not start: no X server answers on DISPLAY " + std::string(display));
-}
-
-// The library shows 32-bit colour on a 15-bit (5-5-5) X display through its
-// 16-bit (5-6-5) conversion: every colour comes out wrong.
-bool fifteen_bit_display()
-{
-    return _xwin.visual && _xwin.visual->red_mask == 0x7c00;
 }
 
 }  // namespace
@@ -81,6 +71,8 @@ std::string init(const Choices& chosen, int& status)
     if (!refused.empty())
         return failed(refused);
     status = 1;
+    // The library shows 32-bit colour on a 15-bit (5-5-5) X display through
+    // its 16-bit (5-6-5) conversion: every colour comes out wrong.
     if (fifteen_bit_display())
         return failed("the X display has 15-bit colour, which the Allegro library shows in wrong colours "
                       "(start the X server with 16- or 24-bit colour)");

@@ -2,7 +2,7 @@
 // tile sheet.  Part of the game executable only: tests bring up their own.
 #pragma once
 
-#include "frame/options.h"
+#include "platform/options.h"
 
 #include <string>
 

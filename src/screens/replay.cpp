@@ -5,8 +5,8 @@
 #include "screens/replay.h"
 
 #include "frame/flags.h"
-#include "frame/savefile.h"
-#include "frame/shutdown.h"
+#include "platform/savefile.h"
+#include "platform/shutdown.h"
 #include "playfield/lists.h"
 #include "screens/game.h"
 #include "screens/gameover.h"

@@ -4,7 +4,7 @@
 // Alt+Enter, the close button, the focus of a window.
 #pragma once
 
-#include "frame/options.h"
+#include "platform/options.h"
 
 #include <atomic>
 #include <string>

@@ -1,7 +1,7 @@
 // Watching the sound device through ALSA's error reports: they come from the
 // driver's thread, which holds the library's locks, so the sound is switched
 // off later, from the main thread.
-#include "frame/sounddevice.h"
+#include "platform/sounddevice.h"
 
 #include "frame/music.h"
 

@@ -2,9 +2,10 @@
 // handlers call abort() or deadlock when a signal lands while it draws, and
 // Xlib's default error handlers run the library's exit hook, which waits on a
 // lock the failing thread already holds; these replace them.
-#include "frame/shutdown.h"
+#include "platform/shutdown.h"
 
-#include <X11/Xlib.h>
+#include "platform/internals.h"
+
 #include <allegro.h>
 #include <atomic>
 #include <cerrno>
@@ -49,20 +50,6 @@ void on_signal(int sig, siginfo_t* info, void*)
     _exit(1);
 }
 
-int on_io_error(Display*)
-{
-    lost_display("Brakmoor: the connection to the X display was lost\n");
-}
-
-int on_x_error(Display*, XErrorEvent* e)
-{
-    static char text[128];
-    std::snprintf(text, sizeof text,
-                  "Brakmoor: the X display refused request %d with error %d; the window is gone\n",
-                  e->request_code, e->error_code);
-    lost_display(text);
-}
-
 }  // namespace
 
 void request_exit(int status) { ask(status + 1); }
@@ -89,8 +76,7 @@ void install_exit_handlers()
         sigaction(sig, &a, nullptr);
     std::signal(SIGQUIT, SIG_DFL);
     std::signal(SIGPIPE, SIG_IGN);
-    XSetIOErrorHandler(on_io_error);
-    XSetErrorHandler(on_x_error);
+    on_x_failure(lost_display);
 }
 
 void at_leave(void (*hook)()) { leavehook = hook; }

@@ -1,9 +1,9 @@
 // Reading and writing the settings file.  The library reads it, in a config
 // state of its own so its own configuration is untouched; the writing is ours,
 // so that every write error is seen before the rename.
-#include "frame/settings.h"
+#include "platform/settings.h"
 
-#include "frame/savefile.h"
+#include "platform/savefile.h"
 
 #include <allegro.h>
 #include <cerrno>

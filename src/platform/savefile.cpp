@@ -1,6 +1,6 @@
 // Whole-or-nothing writing: every write, flush and close error is seen before
 // the rename, so a full disk never leaves a cut-off file in place.
-#include "frame/savefile.h"
+#include "platform/savefile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,29 +2,22 @@
 // desktop's requests: Alt+Enter, the close button and a window's focus arrive
 // on the library's input thread and are only flagged there; the screen loop
 // acts on them between passes.
-#include "frame/desktop.h"
+#include "platform/desktop.h"
 
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "frame/music.h"
-#include "frame/settings.h"
-#include "frame/shutdown.h"
+#include "platform/internals.h"
+#include "platform/settings.h"
+#include "platform/shutdown.h"
 
 #include <allegro.h>
 #include <aldumb.h>
-#include <xalleg.h>
-#include <allegro/internal/aintern.h>
-#include <allegro/platform/aintunix.h>
-#include <X11/Xatom.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
-
-// The library's icon for the window manager's hints: defined by the library,
-// missing from its headers.
-extern "C" void* allegro_icon;
 
 int presentx = 0;
 int presenty = 0;
@@ -99,14 +92,7 @@ void dress_window()
     set_display_switch_mode(SWITCH_BACKGROUND);
     set_display_switch_callback(SWITCH_OUT, focusout);
     set_display_switch_callback(SWITCH_IN, focusin);
-    if (!_xwin.display || !_xwin.wm_window || !neticon)
-        return;
-    XLOCK();
-    const Atom icon = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
-    XChangeProperty(_xwin.display, _xwin.wm_window, icon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(neticon), neticonlength);
-    XFlush(_xwin.display);
-    XUNLOCK();
+    set_window_icon(neticon, neticonlength);
 }
 
 bool open(DisplayMode d)
@@ -158,10 +144,9 @@ int largestscale(int w, int h)
 
 void prepare_desktop(const unsigned long* icon, int length, const char** xpm)
 {
-    xwin_set_window_name("brakmoor", "brakmoor");
     neticon = icon;
     neticonlength = length;
-    allegro_icon = const_cast<char**>(xpm);
+    set_window_hints("brakmoor", "brakmoor", xpm);
 }
 
 std::string open_chosen_display(const Choices& commandline, int& status)

@@ -1,6 +1,6 @@
 // The command line: the display and loop options with the usual conventions
 // (--help, --version, --scale N or --scale=N, a refusal naming what is wrong).
-#include "frame/options.h"
+#include "platform/options.h"
 
 #include <cstdlib>
 

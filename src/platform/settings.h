@@ -3,7 +3,7 @@
 // functions; written only when a choice changes, whole or not at all.
 #pragma once
 
-#include "frame/options.h"
+#include "platform/options.h"
 
 #include <string>
 

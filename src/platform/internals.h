@@ -1,0 +1,20 @@
+// The one module that reaches past the library's public interface: its X11
+// driver's private state, its private icon hook, its driver list, and Xlib
+// itself.  The build checks that the library's private structures are the
+// ones this was written for (internals.cmake), so a changed library stops the
+// build instead of misreading memory at run time.
+#pragma once
+
+// Before the library starts: the window's name and class, and the XPM data the
+// library gives the window manager as the icon hint (it must outlive the program).
+void set_window_hints(const char* name, const char* windowclass, const char** xpm);
+// Sets _NET_WM_ICON (width, height, then ARGB pixels: `length` values) on the
+// library's window, if it has one.
+void set_window_icon(const unsigned long* icon, int length);
+// True when the library was built with a system driver of this id.
+bool has_system_driver(int id);
+// True when the library's display has 15-bit (5-5-5) colour.
+bool fifteen_bit_display();
+// Replaces Xlib's error handlers, which run the library's exit hook: `lost`
+// gets a one-line message ending in a newline and must not return.
+void on_x_failure(void (*lost)(const char* message));
