@@ -95,7 +95,7 @@ void dress_window()
     set_window_icon(neticon, neticonlength);
 }
 
-bool open(DisplayMode d)
+bool open_display(DisplayMode d)
 {
     int w = fullscreenwidth, h = fullscreenheight, k = fullscreenscale;
     bool ok = false;
@@ -180,7 +180,7 @@ std::string open_chosen_display(const Choices& commandline, int& status)
     recording = commandline.record ? *commandline.record : saved.record.value_or(false);
     const DisplayMode d = commandline.display ? *commandline.display : saved.display.value_or(DisplayMode::fullscreen);
     // A desktop that refuses its own resolution full screen gets a window.
-    if (open(d) || (d == DisplayMode::desktop && open(DisplayMode::window)))
+    if (open_display(d) || (d == DisplayMode::desktop && open_display(DisplayMode::window)))
         return {};
     status = 1;
     return d == DisplayMode::window ? "cannot open a " + std::to_string(screenwidth * windowfactor) + "x" +
@@ -214,12 +214,12 @@ bool desktop_events()
     if (switchwanted.exchange(false)) {
         const DisplayMode from = shown;
         const DisplayMode to = from == DisplayMode::window ? lastfullscreen : DisplayMode::window;
-        if (open(to)) {
+        if (open_display(to)) {
             saved.display = to;
             std::string warning;
             if (savable && !write_settings(settingsdir(), saved, warning))
                 std::fprintf(stderr, "%s\n", warning.c_str());
-        } else if (!open(from)) {
+        } else if (!open_display(from)) {
             std::fprintf(stderr, "Brakmoor cannot go on: the display could not be opened again: %s\n", allegro_error);
             request_exit(1);
         }
