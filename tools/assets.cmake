@@ -3,7 +3,11 @@
 # module through DUMB as the game does, into a WAV file.
 add_executable(tilegen ${CMAKE_CURRENT_LIST_DIR}/tilegen.cpp)
 target_include_directories(tilegen PRIVATE ${CMAKE_SOURCE_DIR}/src)  # the tile size and sheet width the game draws with
-add_executable(xmgen ${CMAKE_CURRENT_LIST_DIR}/xmgen.cpp)
+add_executable(xmgen
+  ${CMAKE_CURRENT_LIST_DIR}/xmgen/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xmgen/score.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xmgen/synth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xmgen/writer.cpp)
 target_include_directories(xmgen PRIVATE ${CMAKE_SOURCE_DIR}/src)  # the XM layout it shares with the game
 add_executable(xmrender ${CMAKE_CURRENT_LIST_DIR}/xmrender.cpp)
 target_link_libraries(xmrender PRIVATE brakmoor_core)  # the game's module loader
