@@ -32,7 +32,6 @@ constexpr int perfumeperiod = 7;  // ticks between perfume sweeps
 constexpr int scentperiod = 5;    // ticks between scent sweeps (perfume wins ties)
 constexpr int basecap = 10;       // enemies allowed with no kills; +1 per 4 kills
 constexpr int killspercap = 4;
-constexpr unsigned int shrinklimit = 10;  // lost when empire + this < maxempire
 
 // The kind of a newcomer: a test's kill range is looked at before its number
 // is drawn, so the draws depend on the score.

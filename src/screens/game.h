@@ -9,6 +9,9 @@
 constexpr int turnticks = 30;
 constexpr int turnperiod = turnticks + 1;
 
+// The game is lost when empire + this < maxempire.
+constexpr unsigned int shrinklimit = 10;
+
 // Above this score every newcomer is a swordsman.
 constexpr unsigned int allswordsmenkills = 300;
 

@@ -3,6 +3,7 @@
 
 #include "frame/canvas.h"
 #include "frame/flags.h"
+#include "screens/game.h"
 
 #include <allegro.h>
 
@@ -20,6 +21,7 @@ struct Page {
     int count;
 };
 
+static_assert(shrinklimit == 10, "the last story page names the loss's number of carcasses");
 const Page pages[storypages] = {
     {{{"i was so alone", 2, 50}}, 1},
     {{{"in my death", 4, 50}}, 1},
