@@ -17,22 +17,8 @@ bench_cleanup() {
 }
 trap bench_cleanup EXIT
 
-mkdir -p "$BENCH_DIR/bin"
-cat >"$BENCH_DIR/bin/xmessage" <<XM
-#!/bin/sh
-printf '%s\n' "\$*" >>"$BENCH_DIR/messages.log"
-exit 101
-XM
-chmod +x "$BENCH_DIR/bin/xmessage"
-export PATH="$BENCH_DIR/bin:$PATH"
-cat >"$BENCH_DIR/asound.conf" <<AC
-pcm.!default { type plug; slave { pcm "cap"; format S16_LE } }
-pcm.cap { type file; slave.pcm "nul"; file "$BENCH_DIR/audio.wav"; format "wav" }
-pcm.nul { type null }
-ctl.!default { type hw card 0 }
-AC
-export ALSA_CONFIG_PATH="$BENCH_DIR/asound.conf"
-export HOME="$BENCH_DIR"
+source "$BENCH_ROOT/tests/e2e/lib/display.sh"
+stand_ins "$BENCH_DIR"
 
 # Starts an Xvfb of its own at 640x480x24 and prints its display name.  It
 # runs in a command substitution, a subshell, so the server's pid goes into a

@@ -1,7 +1,7 @@
 # A test's surroundings: an Xvfb display of its own, a window manager for the
 # tests that want one, sound into a capture file, a stand-in for the library's
 # message box, and the game's process, on a slowed or quickened clock when
-# asked.  Sourced by lib.sh.
+# asked.  Sourced by lib.sh; bench/xvfb.sh takes stand_ins.
 
 E2E_BIN=""
 E2E_DIR=""
@@ -12,6 +12,28 @@ E2E_T_BEFORE=0  # now_us times: the game's start or the last look that found no 
 E2E_T_INTRO=0   # the first sight of the intro card,
 E2E_T_STORY=0   # and of the story's first page
 
+# Makes directory $1 the home, with two stand-ins: an xmessage that logs
+# Allegro's messages to $1/messages.log, where the real one would wait for a
+# click, and an ALSA default device that writes the sound to $1/audio.wav.
+stand_ins() {
+  mkdir -p "$1/bin"
+  cat >"$1/bin/xmessage" <<XM
+#!/bin/sh
+printf '%s\n' "\$*" >>"$1/messages.log"
+exit 101
+XM
+  chmod +x "$1/bin/xmessage"
+  export PATH="$1/bin:$PATH"
+  cat >"$1/asound.conf" <<AC
+pcm.!default { type plug; slave { pcm "cap"; format S16_LE } }
+pcm.cap { type file; slave.pcm "nul"; file "$1/audio.wav"; format "wav" }
+pcm.nul { type null }
+ctl.!default { type hw card 0 }
+AC
+  export ALSA_CONFIG_PATH="$1/asound.conf"
+  export HOME="$1"
+}
+
 e2e_cleanup() {
   trap - ERR
   [ -z "$E2E_GAME_PID" ] || kill -9 "$E2E_GAME_PID" 2>/dev/null || true
@@ -21,7 +43,7 @@ e2e_cleanup() {
 }
 
 # Starts Xvfb (of size $E2E_SCREEN, default 640x480x24) on a free display;
-# sets DISPLAY, E2E_DIR, PATH, ALSA_CONFIG_PATH.
+# sets DISPLAY, E2E_DIR, PATH, ALSA_CONFIG_PATH, HOME.
 e2e_setup() {
   E2E_BIN=$(readlink -f "$1")
   [ -x "$E2E_BIN" ] || { echo "no game binary at $1" >&2; exit 1; }
@@ -49,25 +71,7 @@ e2e_setup() {
   done
   [ -n "$E2E_XVFB_PID" ] || fail "could not start Xvfb: $(tail -3 "$E2E_DIR/xvfb.log")"
 
-  # Allegro shows messages through xmessage, which would wait for a click.
-  mkdir -p "$E2E_DIR/bin"
-  cat >"$E2E_DIR/bin/xmessage" <<XM
-#!/bin/sh
-printf '%s\n' "\$*" >>"$E2E_DIR/messages.log"
-exit 101
-XM
-  chmod +x "$E2E_DIR/bin/xmessage"
-  export PATH="$E2E_DIR/bin:$PATH"
-
-  # Sound goes to a WAV file instead of a card.
-  cat >"$E2E_DIR/asound.conf" <<AC
-pcm.!default { type plug; slave { pcm "cap"; format S16_LE } }
-pcm.cap { type file; slave.pcm "nul"; file "$E2E_DIR/audio.wav"; format "wav" }
-pcm.nul { type null }
-ctl.!default { type hw card 0 }
-AC
-  export ALSA_CONFIG_PATH="$E2E_DIR/asound.conf"
-  export HOME="$E2E_DIR"
+  stand_ins "$E2E_DIR"
 }
 
 # Waits up to 30 s until the Xvfb just started answers on display $1 with
