@@ -20,25 +20,16 @@ trap bench_cleanup EXIT
 source "$BENCH_ROOT/tests/e2e/lib/display.sh"
 stand_ins "$BENCH_DIR"
 
-# Starts an Xvfb of its own at 640x480x24 and prints its display name.  It
-# runs in a command substitution, a subshell, so the server's pid goes into a
-# file for the clean-up; Xvfb picks a free display itself.
+# Starts an Xvfb of its own at 640x480x24 (xvfb_start: the server picks a
+# free display) and prints its display name.  It runs in a command
+# substitution, a subshell, so the server's pid goes into a file for the
+# clean-up.
 start_xvfb() {
-  local fifo n="" i
-  fifo=$(mktemp -u "$BENCH_DIR/displayfd.XXXXXX")
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -ardelay 30000 \
-    3>"$fifo" >>"$BENCH_DIR/xvfb.log" 2>&1 &
-  echo $! >>"$BENCH_DIR/xvfb.pids"
-  read -r -t 20 n <"$fifo" || true
-  if [ -n "$n" ]; then
-    for i in $(seq 1 50); do
-      xdpyinfo -display ":$n" >/dev/null 2>&1 && { echo ":$n"; return 0; }
-      sleep 0.1
-    done
-  fi
-  echo "could not start Xvfb" >&2
-  exit 1
+  local ok=0
+  xvfb_start "$BENCH_DIR" 640x480x24 || ok=1
+  echo "$XVFB_PID" >>"$BENCH_DIR/xvfb.pids"
+  [ $ok = 0 ] || { echo "could not start Xvfb" >&2; exit 1; }
+  echo "$XVFB_DISPLAY"
 }
 
 # run_probe DISPLAY LOG PROGRAM [ARGS...]: starts a measured program from the

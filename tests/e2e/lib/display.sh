@@ -1,7 +1,7 @@
 # A test's surroundings: an Xvfb display of its own, a window manager for the
 # tests that want one, sound into a capture file, a stand-in for the library's
 # message box, and the game's process, on a slowed or quickened clock when
-# asked.  Sourced by lib.sh; bench/xvfb.sh takes stand_ins.
+# asked.  Sourced by lib.sh; bench/xvfb.sh takes xvfb_start and stand_ins.
 
 E2E_BIN=""
 E2E_DIR=""
@@ -11,6 +11,27 @@ E2E_WM_PID=""
 E2E_T_BEFORE=0  # now_us times: the game's start or the last look that found no window,
 E2E_T_INTRO=0   # the first sight of the intro card,
 E2E_T_STORY=0   # and of the story's first page
+
+# Starts an Xvfb of screen $2 (default 640x480x24), logging to $1/xvfb.log,
+# on a display it picks itself (-displayfd): it names the first number whose
+# sockets, the abstract and the file one, it could all make its own, so a
+# client of this display never reaches another test's server.  Without
+# -noreset the server resets whenever its last client leaves (a game that
+# ended, a screenshot taken) and drops whoever connects meanwhile.  Sets
+# XVFB_PID, and XVFB_DISPLAY (":N") once the server takes clients, within
+# 30 s; returns 1 when it never does.
+xvfb_start() {
+  local fifo n=""
+  fifo=$(mktemp -u "$1/displayfd.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${2:-640x480x24}" -nolisten tcp -noreset -ardelay 30000 \
+    3>"$fifo" >>"$1/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  read -r -t 30 n <"$fifo" || true
+  rm -f "$fifo"
+  XVFB_DISPLAY=${n:+:$n}
+  [ -n "$n" ]
+}
 
 # Makes directory $1 the home, with two stand-ins: an xmessage that logs
 # Allegro's messages to $1/messages.log, where the real one would wait for a
@@ -49,49 +70,11 @@ e2e_setup() {
   [ -x "$E2E_BIN" ] || { echo "no game binary at $1" >&2; exit 1; }
   E2E_DIR=$(mktemp -d /tmp/brakmoor-e2e.XXXXXX)
   trap e2e_cleanup EXIT
-  # A display of its own: a number no socket names yet, and then both the
-  # server's sockets (the abstract and the file one) must be its own.  Lock
-  # files are not enough: they can vanish while their server runs on, and a
-  # client that reached another server would test that one.  Without
-  # -noreset the server resets whenever its last client leaves (a game that
-  # ended, a screenshot taken) and drops whoever connects meanwhile.
   unset DISPLAY
-  local n try
-  for try in $(seq 1 20); do
-    n=$((RANDOM % 900 + 100))
-    grep "/tmp/.X11-unix/X$n\$" /proc/net/unix >/dev/null && continue
-    Xvfb ":$n" -screen 0 "${E2E_SCREEN:-640x480x24}" -nolisten tcp -noreset -ardelay 30000 >"$E2E_DIR/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    export DISPLAY=":$n"
-    wait_display "$n" && break
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
-    E2E_XVFB_PID=""
-    unset DISPLAY
-  done
-  [ -n "$E2E_XVFB_PID" ] || fail "could not start Xvfb: $(tail -3 "$E2E_DIR/xvfb.log")"
-
+  if xvfb_start "$E2E_DIR" "${E2E_SCREEN:-640x480x24}"; then export DISPLAY=$XVFB_DISPLAY; fi
+  E2E_XVFB_PID=$XVFB_PID
+  [ -n "${DISPLAY:-}" ] || fail "could not start Xvfb: $(tail -3 "$E2E_DIR/xvfb.log")"
   stand_ins "$E2E_DIR"
-}
-
-# Waits up to 30 s until the Xvfb just started answers on display $1 with
-# sockets that are all its own; fails at once when it has given up.
-wait_display() {
-  local t0
-  t0=$(now_us)
-  while kill -0 "$E2E_XVFB_PID" 2>/dev/null; do
-    owns_display "$1" && xdpyinfo >/dev/null 2>&1 && return 0
-    within 30 "$t0" || return 1
-    sleep 0.05
-  done
-  return 1
-}
-owns_display() {
-  local mine
-  mine=$(ls -l "/proc/$E2E_XVFB_PID/fd" 2>/dev/null | sed -n 's/.*socket:\[\([0-9]*\)\]$/\1/p' | tr '\n' ' ')
-  awk -v n="$1" -v mine=" $mine " '$8 == "@/tmp/.X11-unix/X" n || $8 == "/tmp/.X11-unix/X" n {
-      if (index(mine, " " $7 " ")) own++; else other++ }
-    END { exit !(own == 2 && !other) }' /proc/net/unix
 }
 
 # Starts openbox on the display, for the tests of a window's manners.  Its
