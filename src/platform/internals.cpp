@@ -10,7 +10,7 @@
 
 static_assert(ALLEGRO_VERSION == 4 && ALLEGRO_SUB_VERSION == 4 && ALLEGRO_WIP_VERSION == 3,
               "written for the private structures of Allegro 4.4.3: check this file against the new library's "
-              "xalleg.h and allegro/platform/aintunix.h, then update internals.cmake");
+              "xalleg.h and allegro/platform/aintunix.h, then update cmake/allegro-internals.cmake");
 
 // Defined by the library, missing from its headers.
 extern "C" void* allegro_icon;

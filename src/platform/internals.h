@@ -1,8 +1,8 @@
 // The one module that reaches past the library's public interface: its X11
 // driver's private state, its private icon hook, its driver list, and Xlib
-// itself.  The build checks that the library's private structures are the
-// ones this was written for (internals.cmake), so a changed library stops the
-// build instead of misreading memory at run time.
+// itself.  The configure step checks that the library's private structures
+// are the ones this was written for (cmake/allegro-internals.cmake), so a
+// changed library stops the build instead of misreading memory at run time.
 #pragma once
 
 // Before the library starts: the window's name and class, and the XPM data the

@@ -29,5 +29,5 @@ if(NOT found STREQUAL BRAKMOOR_ALLEGRO_INTERNALS_SHA256)
     "This Allegro's private declarations (struct _xwin_type in xalleg.h, the XLOCK/XUNLOCK macros "
     "in allegro/platform/aintunix.h, _DRIVER_INFO in allegro/base.h) are not the ones "
     "src/platform/internals.cpp was written for (fingerprint ${found}). Check that file against "
-    "them, then record the new fingerprint in src/platform/internals.cmake.")
+    "them, then record the new fingerprint in cmake/allegro-internals.cmake.")
 endif()
