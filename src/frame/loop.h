@@ -7,6 +7,7 @@
 #include "frame/flags.h"
 #include "frame/music.h"
 #include "platform/desktop.h"
+#include "platform/gamepad.h"
 #include "platform/shutdown.h"
 #include "platform/sounddevice.h"
 
@@ -16,7 +17,8 @@
 // Runs screen T (a class of four static operations) from initialize until its
 // quit condition holds.  Steps owed when it becomes true still all run, and the
 // screen is drawn and presented once more.  An exit request ends the program
-// before the screen starts and between two passes.  In low power, a pass with
+// before the screen starts and between two passes.  Every pass reads the
+// gamepad into the keys before the owed steps.  In low power, a pass with
 // no step owed and the current picture already presented rests until the
 // next tick, and a canvas drawn the same as the one on the display is not
 // presented again.
@@ -32,6 +34,7 @@ void loop()
         al_poll_duh(dplay);
         if (desktop_events())
             presented = false;
+        poll_gamepad();
         while (speed_count > 0) {
             poll_mouse();
             T::logic();

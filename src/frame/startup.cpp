@@ -1,12 +1,13 @@
-// The game's one-time start-up.  Optional parts (sound, the tile sheet) fail
-// softly; the essential ones (library, timer, display, canvas) are reported to
-// main, which stops with the message.
+// The game's one-time start-up.  Optional parts (sound, the tile sheet, a
+// gamepad) fail softly; the essential ones (library, timer, display, canvas)
+// are reported to main, which stops with the message.
 #include "frame/startup.h"
 
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "frame/music.h"
 #include "platform/desktop.h"
+#include "platform/gamepad.h"
 #include "platform/internals.h"
 #include "platform/shutdown.h"
 #include "platform/sounddevice.h"
@@ -83,5 +84,6 @@ std::string init(const Choices& chosen, int& status)
         std::fputs("BORKED", stdout);
         std::fflush(stdout);
     }
+    install_gamepad();
     return {};
 }

@@ -1,5 +1,5 @@
-// Start-up of the platform library, sound, input, timer, display, canvas and
-// tile sheet.  Part of the game executable only: tests bring up their own.
+// Start-up of the platform library, sound, input, timer, display, canvas,
+// tile sheet and gamepad.  Part of the game executable only: tests bring up their own.
 #pragma once
 
 #include "platform/options.h"
