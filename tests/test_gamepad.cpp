@@ -5,10 +5,13 @@
 #include "headless.h"
 #include "platform/gamepad.h"
 #include "screens/game.h"
+#include "screens/gameover.h"
+#include "screens/intro.h"
 #include "screens/title.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,8 @@ struct PadCase {
     const char* presses;  // the key buffer after the last pass
 };
 
+void PrintTo(const PadCase& c, std::ostream* os) { *os << c.name; }
+
 class GamepadSteps : public GamepadTest, public ::testing::WithParamInterface<PadCase> {};
 
 TEST_P(GamepadSteps, HoldsAndPressesTheKeysItStandsFor)
@@ -172,6 +177,8 @@ struct StartCase {
     int buttons, pressed;
     bool esc;
 };
+void PrintTo(const StartCase& c, std::ostream* os) { *os << "button " << c.pressed << " of " << c.buttons; }
+
 class GamepadStart : public GamepadTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(GamepadStart, StartOrSecondButtonIsEsc)
@@ -268,8 +275,32 @@ TEST_F(GamepadTest, TakingThePadLetsGoOfWhatItHeld)
     EXPECT_EQ(held(), "");
 }
 
-TEST_F(GamepadTest, TheTitleAndTheGameReadThePad)
+TEST_F(GamepadTest, EveryScreenTakesThePadAsKeys)
 {
+    // The maker's card ends on the first button.
+    IntroLoop::initialize();
+    buttons(b0);
+    poll_gamepad();
+    IntroLoop::logic();
+    EXPECT_TRUE(IntroLoop::quitcondition());
+    buttons(0);
+    poll_gamepad();
+
+    // The story: the first button turns a page, the second skips the rest.
+    StartingLoop::initialize();
+    titletimer = 100;
+    buttons(b0);
+    poll_gamepad();
+    StartingLoop::logic();
+    EXPECT_EQ(frame, 1);
+    buttons(b1);
+    poll_gamepad();
+    StartingLoop::logic();
+    EXPECT_TRUE(StartingLoop::quitcondition());
+    EXPECT_EQ(frame, 1);
+    buttons(0);
+    poll_gamepad();
+
     // The title menu: Down on the d-pad to Exit, the first button takes it.
     quit = false;
     TitleLoop::initialize();
@@ -288,6 +319,7 @@ TEST_F(GamepadTest, TheTitleAndTheGameReadThePad)
     quit = false;
 
     // The game's keys, which a recording keeps, come from the same key state.
+    buttons(0);
     push(dpad, 0, 0);
     push(leftstick, -128, 0);
     buttons(b7);
@@ -295,6 +327,17 @@ TEST_F(GamepadTest, TheTitleAndTheGameReadThePad)
     const Keys k = keyboard_keys();
     EXPECT_TRUE(k.left && k.esc);
     EXPECT_FALSE(k.up || k.down || k.right);
+    push(leftstick, 0, 0);
+    buttons(0);
+    poll_gamepad();
+
+    // The game-over screen ends on a press once its first second is over.
+    GameOverLoop::initialize();
+    titletimer = 100;
+    buttons(b1);
+    poll_gamepad();
+    GameOverLoop::logic();
+    EXPECT_TRUE(GameOverLoop::quitcondition());
 }
 
 }  // namespace
