@@ -264,6 +264,17 @@ TEST_F(GamepadTest, NoPadChangesNoKey)
     EXPECT_EQ(presses(), "");
 }
 
+TEST_F(GamepadTest, AJoystickWithoutButtonsIsNoPad)
+{
+    // A laptop's accelerometer: three axes, tilted.
+    connect(2, 0);
+    joy[0].stick[1].num_axis = 1;
+    push(leftstick, -128, full);
+    poll_gamepad();
+    EXPECT_EQ(held(), "");
+    EXPECT_EQ(presses(), "");
+}
+
 TEST_F(GamepadTest, TakingThePadLetsGoOfWhatItHeld)
 {
     push(leftstick, full, 0);

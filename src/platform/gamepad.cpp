@@ -82,7 +82,8 @@ void take_gamepad()
         wanted[k] = false;
     }
     arrowof[0] = arrowof[1] = none;
-    havepad = num_joysticks > 0;
+    // Without a button it is no pad: a laptop's accelerometer shows as such a joystick.
+    havepad = num_joysticks > 0 && joy[0].num_buttons > 0;
     for (int s = 0; s < MAX_JOYSTICK_STICKS; ++s)
         for (int a = 0; a < MAX_JOYSTICK_AXIS; ++a)
             trigger[s][a] = havepad && std::abs(joy[0].stick[s].axis[a].pos) >= paddeadzone;

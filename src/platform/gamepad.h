@@ -14,8 +14,9 @@ constexpr int paddeadzone = 64;
 // that fails, is silent and leaves `allegro_error` as it was.
 void install_gamepad();
 // Takes the pad the library describes in joy[0] now (none when
-// num_joysticks is 0): an axis off its centre now is a trigger at rest and is
-// never read as a direction.  Keys this module still holds are let go.
+// num_joysticks is 0, nor when it has no button): an axis off its centre now
+// is a trigger at rest and is never read as a direction.  Keys this module
+// still holds are let go.
 void take_gamepad();
 // Once per pass of the screen loop: polls the pad, holds in key[] the keys it
 // stands for and lets go of those it no longer does, and puts a key press in
