@@ -7,14 +7,13 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 replay="$(dirname "$E2E_BIN")/tools/brakmoor-replay"
 [ -x "$replay" ] || fail "no replay tool beside the game at $replay"
-sheet="$E2E_ROOT/bmp/tilemap.bmp"
-convert "$sheet" -alpha off -depth 8 txt:- >"$E2E_DIR/sheet.txt"
+sheet_as_text
 
 # Names what every grid cell of the last screenshot shows: a tile code drawn
 # opaque, "P<dir>/<code>" for the player over a tile, or "?".  Cells under the
 # score lines are left out.
 read_cells() {
-  convert "$E2E_DIR/shot.png" -alpha off -sample 160x120 -depth 8 txt:- >"$E2E_DIR/canvas.txt"
+  canvas_as_text
   awk '
     function px(   i) { for (i = 2; i <= NF; i++) if ($i ~ /^#/) return toupper(substr($i, 2, 6)) }
     function xy(line, a) { split(substr(line, 1, index(line, ":") - 1), a, ",") }

@@ -54,10 +54,9 @@ pad_until() {
 # cell is where the colours only the ruler's tiles (200 to 203) have are, its
 # facing the tile whose opaque pixels the cell shows (but where the score
 # lines' white text lies over them).
-sheet="$E2E_ROOT/bmp/tilemap.bmp"
-convert "$sheet" -alpha off -depth 8 txt:- >"$E2E_DIR/sheet.txt"
+sheet_as_text
 ruler() {
-  convert "$E2E_DIR/shot.png" -alpha off -sample 160x120 -depth 8 txt:- >"$E2E_DIR/canvas.txt"
+  canvas_as_text
   awk '
     function colour(   i) { for (i = 2; i <= NF; i++) if ($i ~ /^#/) return toupper(substr($i, 2, 6)) }
     /^#/ { next }

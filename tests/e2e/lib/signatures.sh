@@ -173,3 +173,11 @@ same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 # The first step of a screen comes within 0.1 s of its first frame.
 wait_title() { wait_until "$1" "the title screen${2:+ $2}" on_screen is_title; game_sleep 0.1; }
 wait_game() { wait_until "$1" "the game screen${2:+ $2}" on_screen is_game; game_sleep 0.1; }
+
+# The tile sheet and the last screenshot's canvas as ImageMagick's text, one
+# pixel a line, for the scripts that read tiles off the screen: sheet.txt and
+# canvas.txt in the test's folder.
+sheet_as_text() { convert "$E2E_ROOT/bmp/tilemap.bmp" -alpha off -depth 8 txt:- >"$E2E_DIR/sheet.txt"; }
+canvas_as_text() {
+  convert "$E2E_DIR/shot.png" -alpha off -sample 160x120 -depth 8 txt:- >"$E2E_DIR/canvas.txt"
+}
