@@ -1,6 +1,7 @@
-// The committed data files: the tile sheet's layout and masking and its
-// loading through the game's own loader; the music's loading and playing
+// The committed data files: the tile sheet's layout, masking and colours and
+// its loading through the game's own loader; the music's loading and playing
 // through DUMB as the game plays it; the generators' answers to damaged sources.
+#include "actors/entity.h"
 #include "frame/canvas.h"
 #include "frame/datafile.h"
 #include "frame/xmlayout.h"
@@ -18,6 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -216,6 +220,204 @@ TEST(TileSheet, TheGamesLoaderDrawsTheSquaresOfTheFile)
     }
     destroy_bitmap(tilemap);
     tilemap = nullptr;
+}
+
+// ------------------------------------------------------------------ colours
+
+// A colour in linear light, 0 to 1 a channel: where light adds up, so where
+// pixels blend and where the colour-blind views apply.
+struct Linear {
+    double r, g, b;
+};
+
+Linear linear(const Rgb& c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return {channel(c.r), channel(c.g), channel(c.b)};
+}
+
+// How a colour looks: as it is, and as dichromats see it (Machado, Oliveira
+// and Fernandes 2009, severity 1), each a matrix on linear RGB.
+struct View {
+    const char* name;
+    double m[3][3];
+};
+const View views[] = {
+    {"plain", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    {"deuteranopia",
+     {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}},
+    {"protanopia",
+     {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}},
+    {"tritanopia",
+     {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}},
+};
+
+struct Lab {
+    double l, a, b;
+};
+
+// CIE L*a*b* (D65 white) of the colour as the view shows it.
+Lab lab(const Linear& c, const View& v)
+{
+    double s[3];
+    for (int i = 0; i < 3; ++i)
+        s[i] = std::clamp(v.m[i][0] * c.r + v.m[i][1] * c.g + v.m[i][2] * c.b, 0.0, 1.0);
+    const double x = (0.4124564 * s[0] + 0.3575761 * s[1] + 0.1804375 * s[2]) / 0.95047;
+    const double y = 0.2126729 * s[0] + 0.7151522 * s[1] + 0.0721750 * s[2];
+    const double z = (0.0193339 * s[0] + 0.1191920 * s[1] + 0.9503041 * s[2]) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double deltae(const Linear& p, const Linear& q, const View& v)  // CIE76
+{
+    const Lab a = lab(p, v), b = lab(q, v);
+    return std::hypot(a.l - b.l, a.a - b.a, a.b - b.b);
+}
+
+double luminance(const Linear& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+
+const std::vector<int> grasscodes{tile_grass};
+const std::vector<int> bloodcodes{tile_blood, tile_blood1, tile_blood2, tile_blood3};
+
+bool isground(int code) { return code == tile_grass || isblood(code); }
+
+// The colours a tile is seen by.  A ground tile is a texture of shades that
+// the eye blends at 7 pixels: its mean in linear light.  Anything else is a
+// figure known by its largest patch: the colour of most of its pixels that are
+// neither mask nor ground (its ground is judged apart); ties all count.
+std::vector<Linear> seenby(int code)
+{
+    const auto px = sheet().pixels(code);
+    if (isground(code)) {
+        Linear sum{0, 0, 0};
+        for (const Rgb& p : px) {
+            const Linear l = linear(p);
+            sum = {sum.r + l.r, sum.g + l.g, sum.b + l.b};
+        }
+        const double n = static_cast<double>(px.size());
+        return {{sum.r / n, sum.g / n, sum.b / n}};
+    }
+    std::set<Rgb> groundcolours;
+    for (const auto* ground : {&grasscodes, &bloodcodes})
+        for (int g : *ground)
+            for (const Rgb& p : sheet().pixels(g))
+                groundcolours.insert(p);
+    std::map<Rgb, int> count;
+    for (const Rgb& p : px)
+        if (!(p == mask) && !groundcolours.count(p))
+            ++count[p];
+    int most = 0;
+    for (const auto& [colour, n] : count)
+        most = std::max(most, n);
+    std::vector<Linear> out;
+    for (const auto& [colour, n] : count)
+        if (n == most)
+            out.push_back(linear(colour));
+    return out;
+}
+
+// What a player tells apart, and the ground each is seen on.
+struct Kind {
+    const char* name;
+    std::vector<int> codes;
+    const std::vector<int>& ground;
+};
+
+std::vector<Kind> kinds()
+{
+    auto facings = [](int base) { return std::vector<int>{base, base + 1, base + 2, base + 3}; };
+    return {
+        {"grass", grasscodes, grasscodes},
+        {"blood", bloodcodes, bloodcodes},
+        {"swordsman", facings(swordsmanbasetile), grasscodes},
+        {"peasant", facings(peasantbasetile), grasscodes},
+        {"tree", {tile_tree}, grasscodes},
+        {"rock", {tile_rock}, grasscodes},
+        {"ruler", facings(tile_player), bloodcodes},  // walks only on blood
+        {"fork", {tile_fork}, bloodcodes},
+        {"body", {forkarmup, forkarmdown, forkarmleft, forkarmright}, bloodcodes},  // lies in its blood
+    };
+}
+
+std::vector<Linear> seenbyall(const std::vector<int>& codes)
+{
+    std::vector<Linear> out;
+    for (int c : codes)
+        for (const Linear& l : seenby(c))
+            out.push_back(l);
+    return out;
+}
+
+double closest(const std::vector<int>& a, const std::vector<int>& b, const View& v)
+{
+    double d = 1e9;
+    for (const Linear& p : seenbyall(a))
+        for (const Linear& q : seenbyall(b))
+            d = std::min(d, deltae(p, q, v));
+    return d;
+}
+
+TEST(TileColours, TheMeasureGivesPublishedValues)
+{
+    const Lab red = lab(linear({255, 0, 0}), views[0]);  // sRGB red: L*a*b* 53.24, 80.09, 67.20
+    EXPECT_NEAR(red.l, 53.24, 0.01);
+    EXPECT_NEAR(red.a, 80.09, 0.01);
+    EXPECT_NEAR(red.b, 67.20, 0.01);
+    EXPECT_NEAR(deltae(linear({0, 0, 0}), linear({255, 255, 255}), views[0]), 100.0, 0.01);
+    // Every view leaves greys as they are, so a mistyped matrix entry shows here.
+    for (const View& v : views)
+        for (int level : {40, 128, 230}) {
+            const Lab plain = lab(linear({level, level, level}), views[0]);
+            const Lab seen = lab(linear({level, level, level}), v);
+            EXPECT_LT(std::hypot(seen.l - plain.l, seen.a, seen.b), 0.01) << v.name << " changes grey " << level;
+        }
+}
+
+// Two cells differ by their grounds or by their figures: the larger of the two
+// distances is how far apart they look.  Every pair of kinds, in every view,
+// at least 30 (CIE76); the table is printed for whoever redraws the tiles.
+TEST(TileColours, EveryPairAPlayerTellsApartDiffersByThirtyInEveryView)
+{
+    const auto all = kinds();
+    for (const Kind& k : all)
+        for (int c : k.codes)
+            ASSERT_FALSE(seenby(c).empty()) << "tile " << c << " (" << k.name << ") has no colour but its ground's";
+    std::ostringstream table;
+    table << std::fixed << std::setprecision(1) << std::setw(20) << std::left << "Delta E*ab" << std::right;
+    for (const View& v : views)
+        table << std::setw(14) << v.name;
+    table << "\n";
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            const Kind &a = all[i], &b = all[j];
+            table << std::setw(20) << std::left << std::string(a.name) + "/" + b.name << std::right;
+            for (const View& v : views) {
+                const double figures = closest(a.codes, b.codes, v);
+                const double grounds = &a.ground == &b.ground ? 0 : closest(a.ground, b.ground, v);
+                const double apart = std::max(figures, grounds);
+                table << std::setw(14) << apart;
+                EXPECT_GE(apart, 30.0) << a.name << " and " << b.name << " in the " << v.name << " view";
+            }
+            table << "\n";
+        }
+    std::cout << table.str();
+}
+
+TEST(TileColours, BloodStandsOutFromGrassByThreeToOneInLuminance)
+{
+    const double grass = luminance(seenby(tile_grass).front());
+    for (int c : bloodcodes) {
+        const double blood = luminance(seenby(c).front());
+        const double ratio = (std::max(blood, grass) + 0.05) / (std::min(blood, grass) + 0.05);  // WCAG 2
+        std::ostringstream line;
+        line << "blood tile " << c << " against grass: " << std::fixed << std::setprecision(2) << ratio << ":1\n";
+        std::cout << line.str();
+        EXPECT_GE(ratio, 3.0) << "blood tile " << c;
+    }
 }
 
 // ------------------------------------------------------------------ music
