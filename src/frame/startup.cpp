@@ -56,6 +56,7 @@ std::string init(const Choices& chosen, int& status)
         return no_library();
     install_exit_handlers();
     init_sound();
+    say_if_silent();
     watch_sound_device();
     set_color_depth(32);
     install_keyboard();

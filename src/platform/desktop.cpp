@@ -40,7 +40,6 @@ std::atomic<bool> switchwanted{false};  // Alt+Enter was pressed
 std::atomic<bool> inwindow{false};      // the display is a window the player chose
 
 DisplayMode shown = DisplayMode::fullscreen;       // what the display is now
-std::optional<bool> lowpowerchosen;        // the loop the player chose, if any
 DisplayMode lastfullscreen = DisplayMode::fullscreen;  // where Alt+Enter goes from a window
 int windowfactor = 1;
 int desktopwidth = 0, desktopheight = 0;   // read once, before any mode change
@@ -88,6 +87,7 @@ void focusin()
 void dress_window()
 {
     set_window_title("Brakmoor");
+    set_window_identity("Brakmoor");
     set_close_button_callback(closebutton);
     set_display_switch_mode(SWITCH_BACKGROUND);
     set_display_switch_callback(SWITCH_OUT, focusout);
@@ -125,10 +125,6 @@ bool open_display(DisplayMode d)
     if (d != DisplayMode::window)
         lastfullscreen = d;
     inwindow = d == DisplayMode::window;
-    // Unless the player chose a loop, a window rests between ticks (it saves
-    // nearly all of a core and loses no time between a key and its picture);
-    // full screen keeps the loop that never rests.
-    lowpower = lowpowerchosen.value_or(inwindow);
     paused = false;
     dress_window();
     return true;
@@ -176,12 +172,18 @@ std::string open_chosen_display(const Choices& commandline, int& status)
     windowfactor = commandline.scale ? *commandline.scale
                    : saved.scale     ? std::min(*saved.scale, fits)
                                      : roomy;
-    lowpowerchosen = commandline.lowpower ? commandline.lowpower : saved.lowpower;
+    const std::optional<bool> lowpowerchosen = commandline.lowpower ? commandline.lowpower : saved.lowpower;
     recording = commandline.record ? *commandline.record : saved.record.value_or(false);
     const DisplayMode d = commandline.display ? *commandline.display : saved.display.value_or(DisplayMode::fullscreen);
     // A desktop that refuses its own resolution full screen gets a window.
-    if (open_display(d) || (d == DisplayMode::desktop && open_display(DisplayMode::window)))
+    if (open_display(d) || (d == DisplayMode::desktop && open_display(DisplayMode::window))) {
+        // Unless the player chose a loop, a run begun in a window rests
+        // between ticks (it saves nearly all of a core and loses no time
+        // between a key and its picture), also in full screen after
+        // Alt+Enter; one begun full screen keeps the loop that never rests.
+        lowpower = lowpowerchosen.value_or(inwindow);
         return {};
+    }
     status = 1;
     return d == DisplayMode::window ? "cannot open a " + std::to_string(screenwidth * windowfactor) + "x" +
                                       std::to_string(screenheight * windowfactor) + " window in 32-bit colour"

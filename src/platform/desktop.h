@@ -13,7 +13,7 @@ extern int presentx;      // display column of the canvas's left edge
 extern int presenty;      // display row of the canvas's top edge
 extern int presentscale;  // whole factor the canvas is enlarged by on the display
 extern bool lowpower;     // the loop rests until the next tick when nothing changed:
-                          // the player's choice, else in a window only
+                          // the player's choice, else whether the run began in a window
 extern bool recording;    // every game played is written to the replay folder
 extern std::atomic<bool> paused;  // a chosen window lost the focus: no tick is counted
 

@@ -6,7 +6,11 @@
 #include <allegro/internal/aintern.h>
 #include <allegro/platform/aintunix.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 static_assert(ALLEGRO_VERSION == 4 && ALLEGRO_SUB_VERSION == 4 && ALLEGRO_WIP_VERSION == 3,
               "written for the private structures of Allegro 4.4.3: check this file against the new library's "
@@ -51,6 +55,29 @@ void set_window_icon(const unsigned long* icon, int length)
     const Atom property = XInternAtom(_xwin.display, "_NET_WM_ICON", False);
     XChangeProperty(_xwin.display, _xwin.wm_window, property, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(icon), length);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+void set_window_identity(const char* name)
+{
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    char host[HOST_NAME_MAX + 1] = {};
+    gethostname(host, sizeof host - 1);
+    char* hosts[] = {host};
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XLOCK();
+    XTextProperty machine;
+    if (XStringListToTextProperty(hosts, 1, &machine)) {
+        XSetWMClientMachine(_xwin.display, _xwin.wm_window, &machine);
+        XFree(machine.value);
+    }
+    XChangeProperty(_xwin.display, _xwin.wm_window, XInternAtom(_xwin.display, "_NET_WM_NAME", False),
+                    XInternAtom(_xwin.display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name), static_cast<int>(std::strlen(name)));
+    XChangeProperty(_xwin.display, _xwin.wm_window, XInternAtom(_xwin.display, "_NET_WM_PID", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     XFlush(_xwin.display);
     XUNLOCK();
 }

@@ -11,6 +11,9 @@ void set_window_hints(const char* name, const char* windowclass, const char** xp
 // Sets _NET_WM_ICON (width, height, then ARGB pixels: `length` values) on the
 // library's window, if it has one.
 void set_window_icon(const unsigned long* icon, int length);
+// Sets _NET_WM_NAME (UTF-8 `name`) and _NET_WM_PID, with the WM_CLIENT_MACHINE
+// that the PID needs beside it, on the library's window, if it has one.
+void set_window_identity(const char* name);
 // True when the library was built with a system driver of this id.
 bool has_system_driver(int id);
 // True when the library's display has 15-bit (5-5-5) colour.

@@ -39,6 +39,13 @@ void on_alsa_report(const char* file, int line, const char* function, int err, c
 
 }  // namespace
 
+void say_if_silent()
+{
+    const bool silent = !digi_driver || digi_driver->id == DIGI_NONE;
+    if (silent && get_config_id("sound", "digi_card", DIGI_AUTODETECT) != DIGI_NONE)
+        std::fputs("Brakmoor: no sound device; playing silently\n", stderr);
+}
+
 void watch_sound_device()
 {
     snd_lib_error_set_handler(on_alsa_report);

@@ -4,6 +4,9 @@
 // silent, after one line saying so.
 #pragma once
 
+// After install_sound: one line on standard error when the library found no
+// sound device, unless its configuration chose no sound.
+void say_if_silent();
 // After install_sound: ALSA's reports are counted, and only the first shown.
 void watch_sound_device();
 // From the screen loop: turns the sound off once the device keeps failing.
