@@ -22,7 +22,8 @@ TEST(CommandLine, NoOptionChoosesNothing)
 {
     const CommandLine cl = parsed({});
     EXPECT_EQ(cl.error, "");
-    EXPECT_FALSE(cl.choices.display || cl.choices.scale || cl.choices.lowpower || cl.help || cl.version);
+    EXPECT_FALSE(cl.choices.display || cl.choices.scale || cl.choices.lowpower || cl.choices.record ||
+                 cl.choices.volume || cl.choices.mute || cl.help || cl.version);
 }
 
 TEST(CommandLine, EachOptionSetsItsChoiceAndTheLastOneWins)
@@ -37,9 +38,12 @@ TEST(CommandLine, EachOptionSetsItsChoiceAndTheLastOneWins)
         {{"--desktop"}, DisplayMode::desktop, {}, {}},
         {{"--fullscreen"}, DisplayMode::fullscreen, {}, {}},
         {{"--window", "--fullscreen"}, DisplayMode::fullscreen, {}, {}},
-        {{"--scale", "3"}, {}, 3, {}},
+        // A scale alone is a window's; beside a full screen, the window Alt+Enter opens.
+        {{"--scale", "3"}, DisplayMode::window, 3, {}},
         {{"--scale=12", "--window"}, DisplayMode::window, 12, {}},
-        {{"--scale", "2", "--scale", "100"}, {}, 100, {}},
+        {{"--scale", "2", "--scale", "100"}, DisplayMode::window, 100, {}},
+        {{"--fullscreen", "--scale", "3"}, DisplayMode::fullscreen, 3, {}},
+        {{"--scale", "3", "--desktop"}, DisplayMode::desktop, 3, {}},
         {{"--low-power"}, {}, {}, true},
         {{"--low-power", "--no-low-power"}, {}, {}, false},
         {{"--no-low-power", "--desktop", "--low-power"}, DisplayMode::desktop, {}, true},
@@ -52,6 +56,11 @@ TEST(CommandLine, EachOptionSetsItsChoiceAndTheLastOneWins)
         EXPECT_EQ(cl.choices.scale, c.scale);
         EXPECT_EQ(cl.choices.lowpower, c.lowpower);
     }
+    EXPECT_EQ(parsed({"--volume", "0"}).choices.volume, 0);
+    EXPECT_EQ(parsed({"--volume=100", "--volume", "35"}).choices.volume, 35);
+    EXPECT_FALSE(parsed({"--volume", "35"}).choices.display) << "the music's level chooses no display";
+    EXPECT_EQ(parsed({"--mute"}).choices.mute, true);
+    EXPECT_EQ(parsed({"--mute", "--no-mute"}).choices.mute, false);
     EXPECT_EQ(parsed({"--record"}).choices.record, true);
     EXPECT_EQ(parsed({"--record", "--no-record"}).choices.record, false);
     EXPECT_EQ(parsed({"--play", "a.json"}).play, "a.json");
@@ -84,6 +93,11 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
         {{"--play"}, "--play needs a replay file"},
         {{"--play="}, "--play needs a replay file"},
         {{"--recording"}, "unknown option '--recording'"},
+        {{"--volume"}, "--volume needs a number"},
+        {{"--volume", "101"}, "--volume takes a whole number from 0 to 100, not '101'"},
+        {{"--volume", "-1"}, "--volume takes a whole number from 0 to 100, not '-1'"},
+        {{"--volume=loud"}, "--volume takes a whole number from 0 to 100, not 'loud'"},
+        {{"--mute=yes"}, "unknown option '--mute=yes'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parsed(c.args).error, c.error) << c.args.back();

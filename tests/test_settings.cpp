@@ -83,9 +83,11 @@ TEST_F(SettingsTest, WrittenChoicesReadBackAndLeaveNoTemporaryFile)
     c.scale = 5;
     c.lowpower = true;
     c.record = false;
+    c.volume = 0;
+    c.mute = true;
     std::string warning;
     ASSERT_TRUE(write_settings(dir, c, warning)) << warning;
-    EXPECT_EQ(file(), "[brakmoor]\ndisplay = window\nscale = 5\nlow_power = yes\nrecord = no\n");
+    EXPECT_EQ(file(), "[brakmoor]\ndisplay = window\nscale = 5\nlow_power = yes\nrecord = no\nvolume = 0\nmute = yes\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
     const Choices back = read_settings(settingsfile(dir), warning);
     EXPECT_EQ(warning, "");
@@ -93,6 +95,8 @@ TEST_F(SettingsTest, WrittenChoicesReadBackAndLeaveNoTemporaryFile)
     EXPECT_EQ(back.scale, 5);
     EXPECT_EQ(back.lowpower, true);
     EXPECT_EQ(back.record, false);
+    EXPECT_EQ(back.volume, 0);
+    EXPECT_EQ(back.mute, true);
 
     Choices some;  // only what was chosen is written
     some.scale = 3;
@@ -103,13 +107,15 @@ TEST_F(SettingsTest, WrittenChoicesReadBackAndLeaveNoTemporaryFile)
 
 TEST_F(SettingsTest, AFileWrittenByHandKeepsWhatItNamesAndNothingElse)
 {
-    put("# my choices\n[brakmoor]\nlow_power = no\n\ndisplay = desktop\nrecord = yes\n");
+    put("# my choices\n[brakmoor]\nlow_power = no\n\ndisplay = desktop\nrecord = yes\nvolume = 100\nmute = no\n");
     std::string warning;
     const Choices c = read_settings(settingsfile(dir), warning);
     EXPECT_EQ(warning, "");
     EXPECT_EQ(c.display, DisplayMode::desktop);
     EXPECT_EQ(c.lowpower, false);
     EXPECT_EQ(c.record, true);
+    EXPECT_EQ(c.volume, 100);
+    EXPECT_EQ(c.mute, false);
     EXPECT_FALSE(c.scale);
     EXPECT_FALSE(read_settings(root + "/none/settings.cfg", warning).display);
     EXPECT_EQ(warning, "") << "a missing file is no damage";
@@ -141,7 +147,10 @@ TEST_F(SettingsTest, DamageOfAnyKindGivesOneLineAndNoChoices)
         {"[brakmoor]\nscale = 4x\n", "scale = '4x' is not a whole number from 1 to 100"},
         {"[brakmoor]\nlow_power = maybe\n", "low_power = 'maybe' is not yes or no"},
         {"[brakmoor]\nrecord = 1\n", "record = '1' is not yes or no"},
-        {"[brakmoor]\ndisplay = window\nvolume = 11\n", "unknown entry 'volume'"},
+        {"[brakmoor]\nvolume = 101\n", "volume = '101' is not a whole number from 0 to 100"},
+        {"[brakmoor]\nvolume = 50%\n", "volume = '50%' is not a whole number from 0 to 100"},
+        {"[brakmoor]\nmute = on\n", "mute = 'on' is not yes or no"},
+        {"[brakmoor]\ndisplay = window\nspeed = 11\n", "unknown entry 'speed'"},
         {"display = window\n", "entry 'display' outside the [brakmoor] section"},
         {"[graphics]\ndisplay = window\n", "unknown section [graphics]"},
         {"\x7f" "ELF\x02\x01\x01\xff\xfe garbage\n\x01\x02 = \x03\n", "entry"},
@@ -150,7 +159,7 @@ TEST_F(SettingsTest, DamageOfAnyKindGivesOneLineAndNoChoices)
         put(c.text);
         std::string warning;
         const Choices got = read_settings(settingsfile(dir), warning);
-        EXPECT_FALSE(got.display || got.scale || got.lowpower) << c.text;
+        EXPECT_FALSE(got.display || got.scale || got.lowpower || got.volume || got.mute) << c.text;
         EXPECT_NE(warning.find(c.why), std::string::npos) << warning;
         EXPECT_EQ(warning.rfind("brakmoor: ignored the settings file " + settingsfile(dir) + ": ", 0), 0u) << warning;
         EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;

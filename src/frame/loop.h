@@ -1,11 +1,12 @@
 // The one loop that runs every screen: logic at the timer's fixed rate, drawing
 // and presenting as often as the machine allows.  It never sleeps, unless the
-// player chose the low-power loop or a window lost the focus.
+// player chose the low-power loop or the game is paused.
 #pragma once
 
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "frame/music.h"
+#include "frame/pause.h"
 #include "platform/desktop.h"
 #include "platform/gamepad.h"
 #include "platform/shutdown.h"
@@ -13,6 +14,14 @@
 
 #include <allegro.h>
 #include <aldumb.h>
+#include <type_traits>
+
+// Whether screen T plays or shows a game, which P pauses and whose music M
+// mutes: a class says so with `static constexpr bool ingame = true`.
+template <typename T, typename = void>
+struct isgame : std::false_type {};
+template <typename T>
+struct isgame<T, std::void_t<decltype(T::ingame)>> : std::bool_constant<T::ingame> {};
 
 // Runs screen T (a class of four static operations) from initialize until its
 // quit condition holds.  Steps owed when it becomes true still all run, and the
@@ -21,11 +30,13 @@
 // gamepad into the keys before the owed steps.  In low power, a pass with
 // no step owed and the current picture already presented rests until the
 // next tick, and a canvas drawn the same as the one on the display is not
-// presented again.
+// presented again.  Paused, no step runs (the timer owes none meanwhile) and
+// a pass with the picture presented rests.
 template <typename T>
 void loop()
 {
     leave_if_requested();
+    begin_screen();
     T::initialize();
     bool presented = false;  // the picture of the current state is on the display
     while (!T::quitcondition()) {
@@ -35,11 +46,17 @@ void loop()
         if (desktop_events())
             presented = false;
         poll_gamepad();
-        while (speed_count > 0) {
+        if (play_controls(isgame<T>::value))
+            presented = false;
+        while (speed_count > 0 && !paused) {
             poll_mouse();
             T::logic();
             --speed_count;
             presented = false;
+        }
+        if (paused && presented) {
+            rest_while_paused();
+            continue;
         }
         if (lowpower && presented) {
             rest_until_tick();

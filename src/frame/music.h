@@ -22,3 +22,10 @@ bool load_music_bytes(const Bytes& bytes);
 void playmusic();
 // Stops the player, if any.
 void stopmusic();
+// The music's level from now on, `percent` of the module's own (0 to
+// maxvolume), and whether it is muted.  Set through the player's volume, so
+// that muted the module plays on unheard.  At the full level, unmuted, the
+// player is left as playmusic starts it.
+void set_music_level(int percent);
+void set_music_muted(bool muted);
+bool music_muted();

@@ -6,6 +6,7 @@
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "frame/music.h"
+#include "frame/pause.h"
 #include "platform/desktop.h"
 #include "platform/gamepad.h"
 #include "platform/internals.h"
@@ -60,6 +61,7 @@ std::string init(const Choices& chosen, int& status)
     watch_sound_device();
     set_color_depth(32);
     install_keyboard();
+    watch_play_keys();
     install_mouse();
     if (install_timer() != 0)
         return failed("no timer");

@@ -7,12 +7,12 @@
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "frame/music.h"
+#include "frame/pause.h"
 #include "platform/internals.h"
 #include "platform/settings.h"
 #include "platform/shutdown.h"
 
 #include <allegro.h>
-#include <aldumb.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +25,7 @@ int presentscale = 4;
 bool lowpower = false;
 bool recording = false;
 std::atomic<bool> paused{false};
+std::atomic<bool> unfocused{false};
 
 namespace {
 
@@ -47,6 +48,7 @@ Choices saved;                             // the settings file's choices
 bool savable = true;                       // the file may be rewritten: it was not damaged
 BITMAP* lastpresented = nullptr;           // the low-power loop's copy of the canvas on the display
 bool stale = true;                         // the display no longer shows `lastpresented`
+bool lastsign = false;                     // ... nor its pause sign, or its lack
 
 bool same_pixels(BITMAP* a, BITMAP* b)
 {
@@ -75,12 +77,20 @@ void closebutton()
 void focusout()
 {
     if (inwindow)
-        paused = true;
+        unfocused = true;
 }
 
 void focusin()
 {
-    paused = false;
+    unfocused = false;
+}
+
+// The settings file with the choices made in play, unless it was damaged.
+void keep_settings()
+{
+    std::string warning;
+    if (savable && !write_settings(settingsdir(), saved, warning))
+        std::fprintf(stderr, "%s\n", warning.c_str());
 }
 
 // The game's own icon and title on the window, which the library does not set.
@@ -125,7 +135,7 @@ bool open_display(DisplayMode d)
     if (d != DisplayMode::window)
         lastfullscreen = d;
     inwindow = d == DisplayMode::window;
-    paused = false;
+    unfocused = false;
     dress_window();
     return true;
 }
@@ -174,6 +184,8 @@ std::string open_chosen_display(const Choices& commandline, int& status)
                                      : roomy;
     const std::optional<bool> lowpowerchosen = commandline.lowpower ? commandline.lowpower : saved.lowpower;
     recording = commandline.record ? *commandline.record : saved.record.value_or(false);
+    set_music_level(commandline.volume ? *commandline.volume : saved.volume.value_or(maxvolume));
+    set_music_muted(commandline.mute ? *commandline.mute : saved.mute.value_or(false));
     const DisplayMode d = commandline.display ? *commandline.display : saved.display.value_or(DisplayMode::fullscreen);
     // A desktop that refuses its own resolution full screen gets a window.
     if (open_display(d) || (d == DisplayMode::desktop && open_display(DisplayMode::window))) {
@@ -196,18 +208,21 @@ void present()
 {
     stretch_blit(buffer, screen, 0, 0, screenwidth, screenheight, presentx, presenty,
                  screenwidth * presentscale, screenheight * presentscale);
+    if (paused)
+        draw_pause_sign(screen, presentx, presenty, presentscale);
 }
 
 void present_if_changed()
 {
     if (!lastpresented)
         lastpresented = create_bitmap(screenwidth, screenheight);
-    if (!stale && lastpresented && same_pixels(buffer, lastpresented))
+    if (!stale && lastpresented && lastsign == paused && same_pixels(buffer, lastpresented))
         return;
     present();
     if (lastpresented)
         blit(buffer, lastpresented, 0, 0, 0, 0, screenwidth, screenheight);
     stale = false;
+    lastsign = paused;
 }
 
 bool desktop_events()
@@ -218,24 +233,11 @@ bool desktop_events()
         const DisplayMode to = from == DisplayMode::window ? lastfullscreen : DisplayMode::window;
         if (open_display(to)) {
             saved.display = to;
-            std::string warning;
-            if (savable && !write_settings(settingsdir(), saved, warning))
-                std::fprintf(stderr, "%s\n", warning.c_str());
+            keep_settings();
         } else if (!open_display(from)) {
             std::fprintf(stderr, "Brakmoor cannot go on: the display could not be opened again: %s\n", allegro_error);
             request_exit(1);
         }
-        changed = true;
-    }
-    if (paused) {
-        if (dplay)
-            al_pause_duh(dplay);
-        while (paused) {
-            leave_if_requested();
-            rest(10);
-        }
-        if (dplay)
-            al_resume_duh(dplay);
         changed = true;
     }
     stale = stale || changed;
@@ -255,4 +257,10 @@ void rest_until_tick()
     }
     if (speed_count > 0)
         lasttick = clock::now();
+}
+
+void remember_mute(bool muted)
+{
+    saved.mute = muted;
+    keep_settings();
 }

@@ -1,5 +1,6 @@
-// The command line: the display and loop options with the usual conventions
-// (--help, --version, --scale N or --scale=N, a refusal naming what is wrong).
+// The command line: the display, loop, music and recording options with the
+// usual conventions (--help, --version, --scale N or --scale=N, a refusal
+// naming what is wrong).
 #include "platform/options.h"
 
 #include <cstdlib>
@@ -13,13 +14,18 @@ const char* const usagetext =
     "\n"
     "  --window        play in a window, the picture enlarged by a whole factor\n"
     "  --scale N       the window's factor, from 1 to the largest that fits the\n"
-    "                  desktop (default: the largest that leaves room for the frame)\n"
+    "                  desktop (default: the largest that leaves room for the\n"
+    "                  frame); without --fullscreen or --desktop it opens the window\n"
     "  --desktop       full screen at the desktop's own resolution, the picture\n"
     "                  enlarged by the largest whole factor and centred on black\n"
     "  --fullscreen    full screen at 640x480 (the default)\n"
     "  --low-power     rest until the next tick when nothing has changed\n"
-    "                  (the default in a window)\n"
-    "  --no-low-power  draw and present without pause (the default in full screen)\n"
+    "                  (the default of a run begun in a window)\n"
+    "  --no-low-power  draw and present without rest (the default of a run begun\n"
+    "                  full screen)\n"
+    "  --volume N      the music's level, from 0 to 100 per cent (default: 100)\n"
+    "  --mute          start with the music silenced\n"
+    "  --no-mute       start with the music heard (the default)\n"
     "  --record        write every game played to the replay folder\n"
     "  --no-record     record nothing (the default)\n"
     "  --play FILE     show the recorded game in FILE, then its game-over screen,\n"
@@ -27,8 +33,18 @@ const char* const usagetext =
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
-    "Alt+Enter switches between the window and full screen. The choices are kept\n"
-    "in $XDG_CONFIG_HOME/brakmoor/settings.cfg (else ~/.config/brakmoor/settings.cfg);\n"
+    "Keys:\n"
+    "  maker's card    any key or the left mouse button skips it\n"
+    "  title           Up or Down chooses Start or Exit, Space takes it, Esc leaves\n"
+    "  story           any key turns the page; a key with Esc held skips the rest\n"
+    "  game            the arrow keys move (only onto blood) or turn, Esc abandons\n"
+    "                  the game, P or Pause pauses and resumes it, M mutes and\n"
+    "                  unmutes the music\n"
+    "  game over       any key, after one second, returns to the title\n"
+    "  any screen      Alt+Enter switches between the window and full screen\n"
+    "\n"
+    "The choices, Alt+Enter's and M's among them, are kept in\n"
+    "$XDG_CONFIG_HOME/brakmoor/settings.cfg (else ~/.config/brakmoor/settings.cfg);\n"
     "the command line overrides them. Replays are kept in\n"
     "$XDG_DATA_HOME/brakmoor/replays (else ~/.local/share/brakmoor/replays).\n";
 
@@ -42,12 +58,56 @@ bool known(const std::string& arg)
     return false;
 }
 
+// `arg` is the option `name`, alone or as "name=VALUE".
+bool takes(const std::string& arg, const std::string& name)
+{
+    return arg == name || arg.rfind(name + "=", 0) == 0;
+}
+
+// The value of the option `name` in `arg`: after its '=', else the next
+// argument, which is then used up; none when there is no next one.
+std::optional<std::string> valueof(const std::string& arg, const std::string& name, int& i, int argc,
+                                   const char* const* argv)
+{
+    if (arg != name)
+        return arg.substr(name.size() + 1);
+    if (i + 1 < argc)
+        return std::string(argv[++i]);
+    return std::nullopt;
+}
+
+std::optional<int> wholefrom(const std::string& text, int least, int most)
+{
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int n = std::atoi(text.c_str());
+    if (n < least || n > most)
+        return std::nullopt;
+    return n;
+}
+
+// The whole number from `least` to `most` that the option `name` in `arg`
+// gives, into `choice`; what is wrong with it, or empty.
+std::string number(const std::string& arg, const std::string& name, int& i, int argc, const char* const* argv,
+                   int least, int most, std::optional<int>& choice)
+{
+    const std::optional<std::string> value = valueof(arg, name, i, argc, argv);
+    if (!value)
+        return name + " needs a number";
+    choice = wholefrom(*value, least, most);
+    if (!choice)
+        return name + " takes a whole number from " + std::to_string(least) + " to " + std::to_string(most) +
+               ", not '" + *value + "'";
+    return {};
+}
+
 }  // namespace
 
 const std::vector<Option> commandoptions = {
     {"--window", ""},    {"--scale", "N"},      {"--desktop", ""},   {"--fullscreen", ""},
-    {"--low-power", ""}, {"--no-low-power", ""}, {"--record", ""},    {"--no-record", ""},
-    {"--play", "FILE"},  {"--help", ""},         {"--version", ""},
+    {"--low-power", ""}, {"--no-low-power", ""}, {"--volume", "N"},   {"--mute", ""},
+    {"--no-mute", ""},   {"--record", ""},       {"--no-record", ""}, {"--play", "FILE"},
+    {"--help", ""},      {"--version", ""},
 };
 
 std::string usage()
@@ -76,15 +136,9 @@ std::optional<DisplayMode> displaynamed(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<int> scalefrom(const std::string& text)
-{
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int n = std::atoi(text.c_str());
-    if (n < 1 || n > maxscale)
-        return std::nullopt;
-    return n;
-}
+std::optional<int> scalefrom(const std::string& text) { return wholefrom(text, 1, maxscale); }
+
+std::optional<int> volumefrom(const std::string& text) { return wholefrom(text, 0, maxvolume); }
 
 CommandLine parse_command_line(int argc, const char* const* argv)
 {
@@ -105,32 +159,26 @@ CommandLine parse_command_line(int argc, const char* const* argv)
             cl.choices.record = true;
         else if (arg == "--no-record")
             cl.choices.record = false;
-        else if (arg == "--play" || arg.rfind("--play=", 0) == 0) {
-            if (arg != "--play")
-                cl.play = arg.substr(7);
-            else if (i + 1 < argc)
-                cl.play = argv[++i];
+        else if (arg == "--mute")
+            cl.choices.mute = true;
+        else if (arg == "--no-mute")
+            cl.choices.mute = false;
+        else if (takes(arg, "--play")) {
+            cl.play = valueof(arg, "--play", i, argc, argv).value_or("");
             if (cl.play.empty())
                 cl.error = "--play needs a replay file";
         } else if (arg.rfind("--", 0) == 0 && displaynamed(arg.substr(2)))
             cl.choices.display = displaynamed(arg.substr(2));
-        else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
-            std::string value;
-            if (arg != "--scale")
-                value = arg.substr(8);
-            else if (i + 1 < argc)
-                value = argv[++i];
-            else {
-                cl.error = "--scale needs a number";
-                break;
-            }
-            cl.choices.scale = scalefrom(value);
-            if (!cl.choices.scale)
-                cl.error = "--scale takes a whole number from 1 to " + std::to_string(maxscale) + ", not '" + value + "'";
-        } else if (arg.rfind("-", 0) == 0)
+        else if (takes(arg, "--scale"))
+            cl.error = number(arg, "--scale", i, argc, argv, 1, maxscale, cl.choices.scale);
+        else if (takes(arg, "--volume"))
+            cl.error = number(arg, "--volume", i, argc, argv, 0, maxvolume, cl.choices.volume);
+        else if (arg.rfind("-", 0) == 0)
             cl.error = "unknown option '" + arg + "'";
         else
             cl.error = "unexpected argument '" + arg + "'";
     }
+    if (cl.choices.scale && !cl.choices.display)
+        cl.choices.display = DisplayMode::window;
     return cl;
 }

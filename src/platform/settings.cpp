@@ -46,6 +46,14 @@ std::optional<std::string> yesno(const std::optional<bool>& choice)
     return *choice ? "yes" : "no";
 }
 
+// The value written for a number choice, if it is made.
+std::optional<std::string> decimal(const std::optional<int>& choice)
+{
+    if (!choice)
+        return std::nullopt;
+    return std::to_string(*choice);
+}
+
 bool setyesno(std::optional<bool>& choice, const std::string& value)
 {
     if (value != "yes" && value != "no")
@@ -71,16 +79,17 @@ const Entry entries[] = {
      },
      [](Choices& c, const std::string& value) { return (c.display = displaynamed(value)).has_value(); }},
     {"scale", "a whole number from 1 to " + std::to_string(maxscale),
-     [](const Choices& c) -> std::optional<std::string> {
-         if (!c.scale)
-             return std::nullopt;
-         return std::to_string(*c.scale);
-     },
+     [](const Choices& c) { return decimal(c.scale); },
      [](Choices& c, const std::string& value) { return (c.scale = scalefrom(value)).has_value(); }},
     {"low_power", "yes or no", [](const Choices& c) { return yesno(c.lowpower); },
      [](Choices& c, const std::string& value) { return setyesno(c.lowpower, value); }},
     {"record", "yes or no", [](const Choices& c) { return yesno(c.record); },
      [](Choices& c, const std::string& value) { return setyesno(c.record, value); }},
+    {"volume", "a whole number from 0 to " + std::to_string(maxvolume),
+     [](const Choices& c) { return decimal(c.volume); },
+     [](Choices& c, const std::string& value) { return (c.volume = volumefrom(value)).has_value(); }},
+    {"mute", "yes or no", [](const Choices& c) { return yesno(c.mute); },
+     [](Choices& c, const std::string& value) { return setyesno(c.mute, value); }},
 };
 
 // Every section and entry of the library's current config, checked and read;

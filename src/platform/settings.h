@@ -1,5 +1,5 @@
-// The settings file: the player's display, scale, loop and recording choices
-// kept between runs in the XDG config directory.  Read with the library's configuration
+// The settings file: the player's display, scale, loop, recording and music
+// choices kept between runs in the XDG config directory.  Read with the library's configuration
 // functions; written only when a choice changes, whole or not at all.
 #pragma once
 

@@ -27,6 +27,7 @@ struct Keys {
 Keys keyboard_keys();
 
 struct GameLoop {
+    static constexpr bool ingame = true;  // P pauses it, M mutes its music
     // A new game from the seed `gameseed` draws.
     static void initialize();
     // A new game from `seed`, as a replay holds it.

@@ -38,6 +38,7 @@ ScriptGame read_replay(const std::string& path);
 // keys kept.  When the game ends, or an exit request cuts it short, it is
 // written to replaydir(); a failure is one line on standard error.
 struct RecordedGameLoop {
+    static constexpr bool ingame = true;  // P pauses it, and its recording holds no step meanwhile
     static void initialize();
     static bool quitcondition();
     static void logic();
@@ -51,6 +52,7 @@ extern ScriptGame playback;
 // out; Esc on the keyboard ends it at once, and the keyboard is read for
 // nothing else.
 struct PlaybackLoop {
+    static constexpr bool ingame = true;
     static void initialize();
     static bool quitcondition();
     static void logic();

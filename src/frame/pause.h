@@ -1,0 +1,50 @@
+// Pause and mute, the keys that act on a game rather than in it: P or Pause
+// pauses a game and resumes it, M mutes and unmutes its music, and a window
+// without the focus stands still in the same pause, on any screen.  Paused,
+// the timer counts no tick, so no step runs and the turn clock stands; the
+// music is paused, and the display shows the pause sign over the picture
+// while the canvas stays as the screen drew it.
+#pragma once
+
+struct BITMAP;
+
+// Why the game stands still.  Kept by the main thread.
+class PauseState {
+public:
+    // P or Pause pressed: in a game (`ingame`) the player's pause begins or
+    // ends; on any other screen nothing happens.
+    void press(bool ingame);
+    // Whether a window has the focus now.
+    void focus(bool has);
+    // A screen starts: the player's pause belonged to the game before.
+    void newscreen();
+    bool paused() const { return chosen || unfocused; }
+
+private:
+    bool chosen = false;     // by P or Pause, in a game
+    bool unfocused = false;  // a window without the focus
+};
+
+// The sign's rectangle on the canvas's grid of pixels.
+constexpr int pausesignx = 48;
+constexpr int pausesigny = 52;
+constexpr int pausesignw = 64;
+constexpr int pausesignh = 16;
+
+// The sign onto `dest`, where the canvas is shown at (x, y) enlarged `scale` times.
+void draw_pause_sign(BITMAP* dest, int x, int y, int scale);
+
+// After install_keyboard: presses of P, Pause and M are counted from the
+// library's input thread for play_controls.
+void watch_play_keys();
+// The screen loop's own calls.  At a screen's start: a pause the game
+// before left ends.
+void begin_screen();
+// Between passes, on a game (`ingame`) or another screen: takes the presses
+// counted since the last pass and the window's focus, pauses or resumes the
+// timer and the music, and mutes or unmutes, keeping M's choice in the
+// settings file.  True when the pause began or ended.
+bool play_controls(bool ingame);
+// A pass while paused and presented rests a moment: presses and the focus
+// are looked at again 100 times a second.
+void rest_while_paused();
