@@ -1,5 +1,5 @@
-# The command line and the settings file on the real binary: --help and
-# --version; every bad command line refused with status 2, the reason and the
+# The command line and the settings file on the real binary: --help with
+# the keys, and --version; --scale alone opening the window; every bad command line refused with status 2, the reason and the
 # usage on standard error, and no window; the settings file's display choice
 # taken, overridden by the command line, and when damaged ignored with one
 # line and the defaults.
@@ -50,6 +50,9 @@ run() {
 
 expect_eq "$(run --help)" 0 "--help status"
 grep -- '--no-low-power' "$E2E_DIR/out" >/dev/null || fail "--help prints no usage"
+for keys in "^Keys:$" "P or Pause pauses and resumes it" "M mutes and" "Alt+Enter switches"; do
+  grep -- "$keys" "$E2E_DIR/out" >/dev/null || fail "--help does not name the keys: no '$keys'"
+done
 expect_eq "$(run --version)" 0 "--version status"
 expect_eq "$(cat "$E2E_DIR/out")" "brakmoor 1.0.0" "--version output"
 
@@ -67,6 +70,9 @@ done <<'CASES'
 --scale two|--scale takes a whole number from 1 to 100, not 'two'
 --window --scale=-3|--scale takes a whole number from 1 to 100, not '-3'
 --window --scale 5|--scale 5 does not fit this 640x480 desktop: the largest is 4
+--scale 5|--scale 5 does not fit this 640x480 desktop: the largest is 4
+--volume 101|--volume takes a whole number from 0 to 100, not '101'
+--mute --volume|--volume needs a number
 CASES
 mark after
 poll_until 10 marker_logged || fail "xev stopped logging maps: it did not show the xlogo after the refused command lines"
@@ -94,6 +100,7 @@ game_drawn() {
 }
 no_game_window() { ! xdotool search --class brakmoor >/dev/null 2>&1; }
 
+expect_eq "$(window_of --scale 2)" "320x240 IsViewable" "--scale alone opens the window"
 printf '[brakmoor]\ndisplay = window\nscale = 2\n' >"$settings"
 expect_eq "$(window_of)" "320x240 IsViewable" "the settings file's window"
 expect_eq "$(window_of --scale 1)" "160x120 IsViewable" "the settings file's window at the command line's scale"

@@ -1,7 +1,8 @@
 # The game in a window under a real window manager (openbox): the size asked
 # for or the largest that fits, the title, class and icon; the close button
 # ends it with status 0 from the title and from a game; a window without the
-# focus stands still and goes on when the focus comes back.
+# focus stands still under the pause sign and goes on when the focus comes
+# back.
 E2E_SCREEN=1280x1024x24
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
@@ -58,6 +59,9 @@ wait_window
 poll_until 10 window_state_is "320x240 IsViewable" || expect_eq "$(window_state)" "320x240 IsViewable" "window asked at scale 2"
 expect_eq "$(xprop -id "$(game_id)" WM_NAME)" 'WM_NAME(STRING) = "Brakmoor"' "title"
 expect_eq "$(xprop -id "$(game_id)" WM_CLASS)" 'WM_CLASS(STRING) = "brakmoor", "brakmoor"' "class"
+expect_eq "$(xprop -id "$(game_id)" _NET_WM_NAME)" '_NET_WM_NAME(UTF8_STRING) = "Brakmoor"' "UTF-8 title"
+expect_eq "$(xprop -id "$(game_id)" _NET_WM_PID WM_CLIENT_MACHINE)" \
+  "$(printf '_NET_WM_PID(CARDINAL) = %s\nWM_CLIENT_MACHINE(STRING) = "%s"' "$E2E_GAME_PID" "$(hostname)")" "process and machine"
 icon=$(dirname "$E2E_BIN")/icons/hicolor/32x32/apps/brakmoor.png
 [ -f "$icon" ] || fail "no built icon at $icon"
 [ "$(net_icon)" = "$(picture_argb "$icon")" ] || fail "the window's icon is not the player's tile"
@@ -113,8 +117,13 @@ still() {
   [ "$changed" = 0 ]
 }
 wait_until 5 "a still picture without the focus" still
+# The pause sign's white frame round black, on canvas 48,52 to 111,67.
+sign_pixels() { pixel_is 48 52 "255,255,255" && pixel_is 49 53 "0,0,0" && pixel_is 111 67 "255,255,255"; }
+in_window sign_pixels || fail "no pause sign on the still picture without the focus"
 ! changes_from "$E2E_DIR/away0.png" 5 || fail "$changed pixels changed without the focus"
 wmctrl -i -a "$(game_id)"
+no_sign() { ! sign_pixels; }
+wait_until 5 "the pause sign gone with the focus back" in_window no_sign
 game_answers "the game with the focus back" window_shot
 kill "$logo"
 
