@@ -49,18 +49,27 @@ expect_eq "$(loudness $((muted_at + margin)) $second)" 0.000000 "loudness after 
 # The next run starts muted, as M left it; --volume 50 with --no-mute over
 # the file plays the opening, from its first sound, at half the level of
 # --no-mute alone.
+# The statistics of the capture from its first sound on, read as raw
+# samples past its 44-byte header (11 frames), which holds no length until
+# the game ends.
+from_onset() {
+  sox -t raw -r 44100 -e signed -b 16 -c 2 "$E2E_DIR/audio.wav" -n trim 11s silence 1 1 0.01% "$@" stat 2>&1
+}
+music_for() { from_onset | awk -v s="$1" '/^Length/ { ok = $3 >= s } END { exit !ok }'; }
 run_title() {
   rm -f "$E2E_DIR/audio.wav"
   start_game "$E2E_ROOT" "$@"
   to_title
-  wait_sound $((8 * second)) "the title's music"
-  leave_title
 }
 opening() {
   run_title "$@"
-  sox "$E2E_DIR/audio.wav" -n silence 1 1 0.01% trim 0 4 stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'
+  wait_until 30 "4 s of the title's music" music_for 4
+  leave_title
+  from_onset trim 0 4 | awk '/RMS +amplitude/ { print $3 }'
 }
 run_title
+wait_sound $((8 * second)) "the title's muted music"
+leave_title
 expect_eq "$(loudness 44 $((8 * second)))" 0.000000 "loudness of the next run, muted by the settings file"
 half=$(opening --volume 50 --no-mute)
 full=$(opening --no-mute)
