@@ -50,18 +50,23 @@ void onkey(int scancode)
     }
 }
 
+void music_follows()
+{
+    if (!dplay)
+        return;
+    if (paused)
+        al_pause_duh(dplay);
+    else
+        al_resume_duh(dplay);
+}
+
 // The timer and the music follow the state; true when the pause began or ended.
 bool follow(bool was)
 {
     paused = state.paused();
     if (paused == was)
         return false;
-    if (dplay) {
-        if (paused)
-            al_pause_duh(dplay);
-        else
-            al_resume_duh(dplay);
-    }
+    music_follows();
     return true;
 }
 
@@ -97,9 +102,9 @@ void watch_play_keys() { keyboard_lowlevel_callback = onkey; }
 
 void begin_screen()
 {
-    const bool was = state.paused();
     state.newscreen();
-    follow(was);
+    paused = state.paused();
+    music_follows();  // also a player started between two screens
 }
 
 bool play_controls(bool ingame)
