@@ -49,6 +49,7 @@ bool savable = true;                       // the file may be rewritten: it was 
 BITMAP* lastpresented = nullptr;           // the low-power loop's copy of the canvas on the display
 bool stale = true;                         // the display no longer shows `lastpresented`
 bool lastsign = false;                     // ... nor its pause sign, or its lack
+bool opened = false;                       // a display has been opened
 
 bool same_pixels(BITMAP* a, BITMAP* b)
 {
@@ -110,9 +111,24 @@ bool open_display(DisplayMode d)
     int w = fullscreenwidth, h = fullscreenheight, k = fullscreenscale;
     bool ok = false;
     if (d == DisplayMode::fullscreen) {
+        // Where 640x480 is only emulated (Xwayland scales it to the whole
+        // output) or is not there (the screen stays larger, the picture a box
+        // in its middle), full screen is at the desktop's own size instead,
+        // with square pixels; and if that is refused, as it was.
+        bool wide = emulated_modes();
+        if (!wide) {
+            ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
+            wide = ok && !current_mode_is(w, h);
+        }
+        if (wide && set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, desktopwidth, desktopheight, 0, 0) == 0) {
+            w = desktopwidth;
+            h = desktopheight;
+            k = largestscale(w, h);
+        } else if (wide) {
+            ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
+        }
         // A desktop that refuses full-screen modes still gets the game, in a window.
-        ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0 ||
-             set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
+        ok = ok || set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
     } else if (d == DisplayMode::desktop) {
         w = desktopwidth;
         h = desktopheight;
@@ -129,7 +145,7 @@ bool open_display(DisplayMode d)
     presentscale = k;
     presentx = (w - screenwidth * k) / 2;
     presenty = (h - screenheight * k) / 2;
-    if (d == DisplayMode::desktop)
+    if (w != screenwidth * k || h != screenheight * k)
         clear_to_color(screen, makecol(0, 0, 0));
     shown = d;
     if (d != DisplayMode::window)
@@ -137,6 +153,11 @@ bool open_display(DisplayMode d)
     inwindow = d == DisplayMode::window;
     unfocused = false;
     dress_window();
+    // A display opened in place of another (Alt+Enter) takes the keyboard,
+    // which some desktops leave with no window.
+    if (opened)
+        focus_display();
+    opened = true;
     return true;
 }
 

@@ -7,9 +7,12 @@
 #include <allegro/platform/aintunix.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/xf86vmode.h>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 static_assert(ALLEGRO_VERSION == 4 && ALLEGRO_SUB_VERSION == 4 && ALLEGRO_WIP_VERSION == 3,
@@ -37,6 +40,14 @@ int on_x_error(Display*, XErrorEvent* e)
                   e->request_code, e->error_code);
     lostdisplay(text);
     return 0;
+}
+
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+bool viewable(Window w)
+{
+    XWindowAttributes a;
+    return w && XGetWindowAttributes(_xwin.display, w, &a) && a.map_state == IsViewable;
 }
 
 }  // namespace
@@ -97,4 +108,90 @@ void on_x_failure(void (*lost)(const char* message))
     lostdisplay = lost;
     XSetIOErrorHandler(on_io_error);
     XSetErrorHandler(on_x_error);
+}
+
+bool emulated_modes()
+{
+    if (!_xwin.display)
+        return false;
+    XLOCK();
+    int opcode, event, error;
+    // Newer Xwayland names itself by an extension; older ones only in the
+    // monitor they report.
+    bool xwayland = XQueryExtension(_xwin.display, "XWAYLAND", &opcode, &event, &error);
+    XF86VidModeMonitor monitor;
+    if (!xwayland && XF86VidModeQueryExtension(_xwin.display, &event, &error) &&
+        XF86VidModeGetMonitor(_xwin.display, _xwin.screen, &monitor)) {
+        xwayland = monitor.model && std::strcmp(monitor.model, "XWAYLAND") == 0;
+        XFree(monitor.vendor);
+        XFree(monitor.model);
+        XFree(monitor.hsync);
+        XFree(monitor.vsync);
+    }
+    XUNLOCK();
+    return xwayland;
+}
+
+bool current_mode_is(int w, int h)
+{
+    if (!_xwin.display)
+        return false;
+    XLOCK();
+    int event, error, dotclock;
+    XF86VidModeModeLine mode;
+    int modew, modeh;
+    if (XF86VidModeQueryExtension(_xwin.display, &event, &error) &&
+        XF86VidModeGetModeLine(_xwin.display, _xwin.screen, &dotclock, &mode)) {
+        modew = mode.hdisplay;
+        modeh = mode.vdisplay;
+        if (mode.privsize)
+            XFree(mode.c_private);
+    } else {
+        XWindowAttributes root;
+        XGetWindowAttributes(_xwin.display, RootWindow(_xwin.display, _xwin.screen), &root);
+        modew = root.width;
+        modeh = root.height;
+    }
+    XUNLOCK();
+    return modew == w && modeh == h;
+}
+
+void focus_display()
+{
+    if (!_xwin.display)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        XLOCK();
+        // A window of the library's that is gone or unmapped meanwhile fails
+        // these requests, which must not end the game.
+        XSync(_xwin.display, False);
+        XErrorHandler previous = XSetErrorHandler(ignore_x_error);
+        const Window target = viewable(_xwin.fs_window) ? _xwin.fs_window
+                              : viewable(_xwin.wm_window) ? _xwin.wm_window
+                                                          : None;
+        if (target && target == _xwin.wm_window) {
+            // The window manager's way, for a managed window: it raises the
+            // window and keeps its own idea of the focus right.
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = target;
+            e.xclient.message_type = XInternAtom(_xwin.display, "_NET_ACTIVE_WINDOW", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 1;  // from an application
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent(_xwin.display, RootWindow(_xwin.display, _xwin.screen), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        }
+        // And the server's, which holds without a window manager or with one
+        // that ignores the request.
+        if (target)
+            XSetInputFocus(_xwin.display, target, RevertToParent, CurrentTime);
+        XSync(_xwin.display, False);
+        XSetErrorHandler(previous);
+        XUNLOCK();
+        if (target || std::chrono::steady_clock::now() >= deadline)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }

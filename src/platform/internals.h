@@ -1,8 +1,9 @@
 // The one module that reaches past the library's public interface: its X11
 // driver's private state, its private icon hook, its driver list, and Xlib
-// itself.  The configure step checks that the library's private structures
-// are the ones this was written for (cmake/allegro-internals.cmake), so a
-// changed library stops the build instead of misreading memory at run time.
+// itself with its video-mode extension.  The configure step checks that the
+// library's private structures are the ones this was written for
+// (cmake/allegro-internals.cmake), so a changed library stops the build
+// instead of misreading memory at run time.
 #pragma once
 
 // Before the library starts: the window's name and class, and the XPM data the
@@ -18,6 +19,15 @@ void set_window_identity(const char* name);
 bool has_system_driver(int id);
 // True when the library's display has 15-bit (5-5-5) colour.
 bool fifteen_bit_display();
+// True when the display is Xwayland, whose video modes the compositor only
+// emulates by scaling the picture to its output.
+bool emulated_modes();
+// True when the display's current video mode (without the video-mode
+// extension, its root window) is w x h pixels.
+bool current_mode_is(int w, int h);
+// Gives the keyboard focus to the library's full-screen or managed window
+// once it is mapped (waiting at most a second), asking the window manager too.
+void focus_display();
 // Replaces Xlib's error handlers, which run the library's exit hook: `lost`
 // gets a one-line message ending in a newline and must not return.
 void on_x_failure(void (*lost)(const char* message));
