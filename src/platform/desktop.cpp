@@ -124,6 +124,7 @@ bool open_display(DisplayMode d)
             w = desktopwidth;
             h = desktopheight;
             k = largestscale(w, h);
+            ok = true;
         } else if (wide) {
             ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
         }
