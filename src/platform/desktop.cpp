@@ -50,6 +50,7 @@ BITMAP* lastpresented = nullptr;           // the low-power loop's copy of the c
 bool stale = true;                         // the display no longer shows `lastpresented`
 bool lastsign = false;                     // ... nor its pause sign, or its lack
 bool opened = false;                       // a display has been opened
+bool bycompositor = false;                 // the display is a window the compositor shows full screen
 
 bool same_pixels(BITMAP* a, BITMAP* b)
 {
@@ -106,40 +107,52 @@ void dress_window()
     set_window_icon(neticon, neticonlength);
 }
 
+// Full screen at the desktop's own size.  On Xwayland that is a window of
+// that size which the compositor is asked to show full screen: the library's
+// own full-screen window is one the compositor does not manage, and it gets
+// no keyboard there.
+bool open_desktop_size()
+{
+    bycompositor = emulated_modes() &&
+                   set_gfx_mode(GFX_AUTODETECT_WINDOWED, desktopwidth, desktopheight, 0, 0) == 0;
+    return bycompositor || set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, desktopwidth, desktopheight, 0, 0) == 0;
+}
+
 bool open_display(DisplayMode d)
 {
+    const bool wasbycompositor = bycompositor;
+    bycompositor = false;
     int w = fullscreenwidth, h = fullscreenheight, k = fullscreenscale;
     bool ok = false;
+    bool desktopsize = d == DisplayMode::desktop;
     if (d == DisplayMode::fullscreen) {
         // Where 640x480 is only emulated (Xwayland scales it to the whole
         // output) or is not there (the screen stays larger, the picture a box
         // in its middle), full screen is at the desktop's own size instead,
         // with square pixels; and if that is refused, as it was.
-        bool wide = emulated_modes();
-        if (!wide) {
+        desktopsize = emulated_modes();
+        if (!desktopsize) {
             ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
-            wide = ok && !current_mode_is(w, h);
+            desktopsize = ok && !current_mode_is(w, h);
         }
-        if (wide && set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, desktopwidth, desktopheight, 0, 0) == 0) {
-            w = desktopwidth;
-            h = desktopheight;
-            k = largestscale(w, h);
-            ok = true;
-        } else if (wide) {
+        if (desktopsize && !open_desktop_size()) {
+            desktopsize = false;
             ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
         }
         // A desktop that refuses full-screen modes still gets the game, in a window.
-        ok = ok || set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
-    } else if (d == DisplayMode::desktop) {
-        w = desktopwidth;
-        h = desktopheight;
-        k = largestscale(w, h);
-        ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
+        ok = ok || desktopsize || set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
+    } else if (desktopsize) {
+        ok = open_desktop_size();
     } else {
         k = windowfactor;
         w = screenwidth * k;
         h = screenheight * k;
         ok = set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
+    }
+    if (desktopsize) {
+        w = desktopwidth;
+        h = desktopheight;
+        k = largestscale(w, h);
     }
     if (!ok)
         return false;
@@ -154,6 +167,10 @@ bool open_display(DisplayMode d)
     inwindow = d == DisplayMode::window;
     unfocused = false;
     dress_window();
+    if (bycompositor)
+        enter_full_screen();
+    else if (wasbycompositor)
+        leave_full_screen(w, h);
     // A display opened in place of another (Alt+Enter) takes the keyboard,
     // which some desktops leave with no window.
     if (opened)

@@ -156,6 +156,45 @@ bool current_mode_is(int w, int h)
     return modew == w && modeh == h;
 }
 
+namespace {
+
+void ask_full_screen(bool on)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = _xwin.wm_window;
+    e.xclient.message_type = XInternAtom(_xwin.display, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;  // add or remove
+    e.xclient.data.l[1] = XInternAtom(_xwin.display, "_NET_WM_STATE_FULLSCREEN", False);
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(_xwin.display, RootWindow(_xwin.display, _xwin.screen), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+}  // namespace
+
+void enter_full_screen()
+{
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    XLOCK();
+    ask_full_screen(true);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+void leave_full_screen(int w, int h)
+{
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    XLOCK();
+    ask_full_screen(false);
+    XResizeWindow(_xwin.display, _xwin.wm_window, w, h);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
 void focus_display()
 {
     if (!_xwin.display)

@@ -25,6 +25,11 @@ bool emulated_modes();
 // True when the display's current video mode (without the video-mode
 // extension, its root window) is w x h pixels.
 bool current_mode_is(int w, int h);
+// Asks the window manager to show the library's managed window full screen.
+void enter_full_screen();
+// Asks it to show the window as a window again, of w x h pixels (as the
+// manager restores the size the window had before).
+void leave_full_screen(int w, int h);
 // Gives the keyboard focus to the library's full-screen or managed window
 // once it is mapped (waiting at most a second), asking the window manager too.
 void focus_display();
