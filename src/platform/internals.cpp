@@ -44,6 +44,29 @@ int on_x_error(Display*, XErrorEvent* e)
 
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
+// A request about window `w` to the window manager, as the desktop's window
+// manager specification has it: a client message to the root window.
+void ask_window_manager(Window w, const char* request, long l0, long l1, long l3)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(_xwin.display, request, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[3] = l3;
+    XSendEvent(_xwin.display, RootWindow(_xwin.display, _xwin.screen), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// _NET_WM_STATE's request to add (1) or remove (0) the full-screen state, from an application (1).
+void ask_full_screen(bool on)
+{
+    ask_window_manager(_xwin.wm_window, "_NET_WM_STATE", on ? 1 : 0,
+                       XInternAtom(_xwin.display, "_NET_WM_STATE_FULLSCREEN", False), 1);
+}
+
 bool viewable(Window w)
 {
     XWindowAttributes a;
@@ -156,24 +179,6 @@ bool current_mode_is(int w, int h)
     return modew == w && modeh == h;
 }
 
-namespace {
-
-void ask_full_screen(bool on)
-{
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = _xwin.wm_window;
-    e.xclient.message_type = XInternAtom(_xwin.display, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = on ? 1 : 0;  // add or remove
-    e.xclient.data.l[1] = XInternAtom(_xwin.display, "_NET_WM_STATE_FULLSCREEN", False);
-    e.xclient.data.l[3] = 1;  // from an application
-    XSendEvent(_xwin.display, RootWindow(_xwin.display, _xwin.screen), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-}
-
-}  // namespace
-
 void enter_full_screen()
 {
     if (!_xwin.display || !_xwin.wm_window)
@@ -209,19 +214,11 @@ void focus_display()
         const Window target = viewable(_xwin.fs_window) ? _xwin.fs_window
                               : viewable(_xwin.wm_window) ? _xwin.wm_window
                                                           : None;
-        if (target && target == _xwin.wm_window) {
-            // The window manager's way, for a managed window: it raises the
-            // window and keeps its own idea of the focus right.
-            XEvent e{};
-            e.xclient.type = ClientMessage;
-            e.xclient.window = target;
-            e.xclient.message_type = XInternAtom(_xwin.display, "_NET_ACTIVE_WINDOW", False);
-            e.xclient.format = 32;
-            e.xclient.data.l[0] = 1;  // from an application
-            e.xclient.data.l[1] = CurrentTime;
-            XSendEvent(_xwin.display, RootWindow(_xwin.display, _xwin.screen), False,
-                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        }
+        // The window manager's way, for a managed window: it raises the
+        // window and keeps its own idea of the focus right (from an
+        // application, at the current time).
+        if (target && target == _xwin.wm_window)
+            ask_window_manager(target, "_NET_ACTIVE_WINDOW", 1, CurrentTime, 0);
         // And the server's, which holds without a window manager or with one
         // that ignores the request.
         if (target)
