@@ -228,7 +228,52 @@ TEST_F(ReplayTest, AReplayIsWrittenWholeUnderAFreeNameOrNotAtAll)
     setenv("HOME", "", 1);
     EXPECT_FALSE(write_replay(replaydir(), name, g, warning));
     EXPECT_EQ(warning, "brakmoor: cannot save the replay in the data directory: neither XDG_DATA_HOME nor "
-                       "HOME is set; the game goes on");
+                       "HOME is an absolute path; the game goes on");
+}
+
+// Games on two displays sharing a folder, ended in the same second, each
+// write their replay under the same name at the same moment.
+TEST_F(ReplayTest, TwoGamesSavingTogetherKeepBothReplays)
+{
+    ScriptGame g;
+    g.seed = 9;
+    g.steps = {parse_keys("UE")};
+    const std::string name = "20261218-213004-score-0-size-1-max-1.json";
+    const std::vector<std::string> both = {"20261218-213004-score-0-size-1-max-1-2.json", name};
+    for (int round = 1; round <= 20; ++round) {
+        const std::string dir = root + "/round" + std::to_string(round);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t writers[2];
+        for (pid_t& w : writers) {
+            w = fork();
+            if (w == 0) {
+                close(go[1]);
+                char c;
+                (void)!read(go[0], &c, 1);  // the end of the pipe starts both at once
+                std::string warning;
+                _exit(write_replay(dir, name, g, warning) ? 0 : 1);
+            }
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t w : writers) {
+            int status = 0;
+            waitpid(w, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        std::vector<std::string> names;  // every file, temporary ones too
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names, both) << "round " << round;
+        for (const std::string& n : both)
+            EXPECT_EQ(script_json({read_replay(dir + "/" + n)}), script_json({g})) << n;
+    }
 }
 
 TEST_F(ReplayTest, TheFolderFollowsXdgDataHomeElseHome)

@@ -6,6 +6,8 @@
 #include "frame/music.h"
 #include "frame/startup.h"
 #include "platform/options.h"
+#include "platform/savefile.h"
+#include "platform/settings.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
 #include "screens/intro.h"
@@ -41,6 +43,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n%s", failure.c_str(), status == 2 ? usage().c_str() : "");
         return status;
     }
+    // What a game killed while it wrote left behind.
+    sweep_temporaries(settingsdir());
+    sweep_temporaries(replaydir());
     if (!cl.play.empty()) {
         playmusic();
         loop<PlaybackLoop>();

@@ -45,7 +45,7 @@ DisplayMode lastfullscreen = DisplayMode::fullscreen;  // where Alt+Enter goes f
 int windowfactor = 1;
 int desktopwidth = 0, desktopheight = 0;   // read once, before any mode change
 Choices saved;                             // the settings file's choices
-bool savable = true;                       // the file may be rewritten: it was not damaged
+bool savable = true;                       // the file may be rewritten: it was not damaged, no write failed
 BITMAP* lastpresented = nullptr;           // the low-power loop's copy of the canvas on the display
 bool stale = true;                         // the display no longer shows `lastpresented`
 bool lastsign = false;                     // ... nor its pause sign, or its lack
@@ -91,8 +91,10 @@ void focusin()
 void keep_settings()
 {
     std::string warning;
-    if (savable && !write_settings(settingsdir(), saved, warning))
+    if (savable && !write_settings(settingsdir(), saved, warning)) {
         std::fprintf(stderr, "%s\n", warning.c_str());
+        savable = false;  // said once: the next write would fail the same way
+    }
 }
 
 // The game's own icon and title on the window, which the library does not set.

@@ -1,26 +1,145 @@
 // Whole-or-nothing writing: every write, flush and close error is seen before
-// the rename, so a full disk never leaves a cut-off file in place.
+// the rename, so a full disk never leaves a cut-off file in place.  A
+// temporary file is locked by its writer for as long as it exists, so a
+// later game can tell a leftover of a killed one from a write under way,
+// in another game or on another machine sharing the folder.
 #include "platform/savefile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+
+const std::string tempmark = ".brakmoor-tmp-";
+std::atomic<int> writing{0};  // writes of this process under way
+
+std::string folder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A locked temporary file beside `path` holding `text`, flushed to disk: its
+// descriptor (which holds the lock), or -1 with errno set.
+int write_temporary(const std::string& path, const std::string& text, std::string& temp)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 10; ++tries) {
+        temp = dir + "." + path.substr(dir.size()) + tempmark + "XXXXXX";
+        fd = mkstemp(temp.data());
+        if (fd < 0)
+            return -1;
+        // A sweep that opened it before the lock was taken may have removed it.
+        struct stat st {};
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        errno = EAGAIN;
+        return -1;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    int error = done == text.size() ? 0 : (errno ? errno : EIO);
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error == 0)
+        return fd;
+    unlink(temp.c_str());
+    close(fd);
+    errno = error;
+    return -1;
+}
+
+// Gives the synced temporary file the name `path`, never replacing a file.
+int claim(const std::string& temp, const std::string& path)
+{
+    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without that rename: a hard link refuses a taken name too.
+    if (link(temp.c_str(), path.c_str()) != 0)
+        return errno;
+    unlink(temp.c_str());
+    return 0;
+}
+
+// After the rename, so that a power cut cannot take the new name away.  Its
+// failure is not the file's: that is in place.
+void sync_folder(const std::string& path)
+{
+    const int fd = open(folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Writes through a temporary file that `place` puts at its name; the write
+// counts as under way until the temporary file is gone.
+template <typename Place>
+int write_placed(const std::string& path, const std::string& text, Place place)
+{
+    ++writing;
+    std::string temp;
+    int error = 0;
+    const int fd = write_temporary(path, text, temp);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        error = place(temp);
+        if (error == 0)
+            sync_folder(path);
+        else
+            unlink(temp.c_str());
+        if (close(fd) != 0 && error == 0)
+            error = errno;
+    }
+    --writing;
+    return error;
+}
+
+}  // namespace
 
 std::string xdg_path(const char* variable, const char* fallback, const std::string& below)
 {
+    // Relative paths are ignored, as the XDG rules say: they would name
+    // folders under whatever directory the game was started from.
     const char* xdg = std::getenv(variable);
     if (xdg && *xdg == '/')
         return std::string(xdg) + "/" + below;
     const char* home = std::getenv("HOME");
-    if (home && *home)
+    if (home && *home == '/')
         return std::string(home) + "/" + fallback + "/" + below;
     return {};
 }
 
 int make_dirs(const std::string& dir)
 {
+    const char* home = std::getenv("HOME");
+    struct stat st {};
+    if (home && *home == '/' && dir.rfind(std::string(home) + "/", 0) == 0 && stat(home, &st) != 0)
+        return errno;
     for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
         const std::string part = dir.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
@@ -28,7 +147,6 @@ int make_dirs(const std::string& dir)
         if (slash == std::string::npos)
             break;
     }
-    struct stat st {};
     if (stat(dir.c_str(), &st) != 0)
         return errno;
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
@@ -36,26 +154,60 @@ int make_dirs(const std::string& dir)
 
 int write_whole(const std::string& path, const std::string& text)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return errno;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
+    return write_placed(path, text, [&](const std::string& temp) {
+        return std::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    });
+}
+
+int write_new(const std::function<std::string(int)>& names, const std::string& text, std::string& taken)
+{
+    taken = names(1);
+    return write_placed(taken, text, [&](const std::string& temp) {
+        for (int n = 2;; taken = names(n++)) {
+            const int error = claim(temp, taken);
+            if (error != EEXIST)
+                return error;
+        }
+    });
+}
+
+bool is_temporary(const std::string& name)
+{
+    const std::size_t tail = tempmark.size() + 6;  // the mark and mkstemp's six characters
+    return name.size() > tail + 1 && name[0] == '.' && name.compare(name.size() - tail, tempmark.size(), tempmark) == 0;
+}
+
+void sweep_temporaries(const std::string& dir)
+{
+    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
+    if (!d)
+        return;
+    while (const dirent* e = readdir(d)) {
+        if (!is_temporary(e->d_name))
+            continue;
+        const std::string path = dir + "/" + e->d_name;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat mine {}, named {};
+        // Unlocked: its writer is gone, since a writer holds the lock until
+        // the file has its real name or is removed.  The name must still be
+        // the file that was locked.
+        if (fstat(fd, &mine) == 0 && S_ISREG(mine.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            lstat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev && named.st_ino == mine.st_ino)
+            unlink(path.c_str());
+        close(fd);
     }
-    const int writeerror = done == text.size() ? 0 : (errno ? errno : EIO);
-    const bool synced = writeerror == 0 && fsync(fd) == 0;
-    const int syncerror = synced ? 0 : errno;
-    const bool closed = close(fd) == 0;
-    int error = writeerror ? writeerror : syncerror ? syncerror : closed ? 0 : errno;
-    if (error == 0 && std::rename(temp.c_str(), path.c_str()) == 0)
-        return 0;
-    if (error == 0)
-        error = errno;
-    unlink(temp.c_str());
-    return error;
+    closedir(d);
+}
+
+bool writes_finish_within(std::chrono::milliseconds bound)
+{
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (writing.load() != 0) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }

@@ -66,14 +66,13 @@ bool write_replay(const std::string& dir, const std::string& name, const ScriptG
         return false;
     };
     if (dir.empty())
-        return cannot("the data directory", "neither XDG_DATA_HOME nor HOME is set");
+        return cannot("the data directory", "neither XDG_DATA_HOME nor HOME is an absolute path");
     if (const int error = make_dirs(dir))
         return cannot(dir, std::strerror(error));
     const std::string stem = name.substr(0, name.size() - 5);  // without ".json"
-    std::string path = dir + "/" + name;
-    for (int n = 2; access(path.c_str(), F_OK) == 0; ++n)
-        path = dir + "/" + stem + "-" + std::to_string(n) + ".json";
-    if (const int error = write_whole(path, script_json({game}).dump() + "\n"))
+    const auto names = [&](int n) { return dir + "/" + (n == 1 ? name : stem + "-" + std::to_string(n) + ".json"); };
+    std::string path;
+    if (const int error = write_new(names, script_json({game}).dump() + "\n", path))
         return cannot(dir, std::strerror(error));
     return true;
 }

@@ -23,7 +23,8 @@ std::string replayname(std::time_t started, unsigned int score, unsigned int siz
                        GameEnd end);
 
 // Writes `game` as the replay `name` in `dir`, making the folder as needed,
-// whole or not at all; a name already taken gets "-2", "-3"... before ".json".
+// whole or not at all; a name already taken gets "-2", "-3"... before ".json",
+// and a name is taken at once, so two games saving together keep both files.
 // False, with one line in `warning`, when it cannot.
 bool write_replay(const std::string& dir, const std::string& name, const ScriptGame& game,
                   std::string& warning);
