@@ -2,15 +2,20 @@
 // whole-or-nothing writing, and every kind of damage giving one warning line
 // and no choices.
 #include "headless.h"
+#include "platform/savefile.h"
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,15 +51,17 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    std::vector<std::string> entries() const
+    // The folder's files, sorted; with `hidden`, those whose names begin with a dot too.
+    std::vector<std::string> entries(bool hidden = false) const
     {
         std::vector<std::string> names;
         if (DIR* d = opendir(dir.c_str())) {
             while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
+                if (e->d_name[0] != '.' || (hidden && std::string(e->d_name) != "." && std::string(e->d_name) != ".."))
                     names.push_back(e->d_name);
             closedir(d);
         }
+        std::sort(names.begin(), names.end());
         return names;
     }
 };
@@ -88,7 +95,7 @@ TEST_F(SettingsTest, WrittenChoicesReadBackAndLeaveNoTemporaryFile)
     std::string warning;
     ASSERT_TRUE(write_settings(dir, c, warning)) << warning;
     EXPECT_EQ(file(), "[brakmoor]\ndisplay = window\nscale = 5\nlow_power = yes\nrecord = no\nvolume = 0\nmute = yes\n");
-    EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
+    EXPECT_EQ(entries(true), std::vector<std::string>{"settings.cfg"});
     const Choices back = read_settings(settingsfile(dir), warning);
     EXPECT_EQ(warning, "");
     EXPECT_EQ(back.display, DisplayMode::window);
@@ -132,6 +139,8 @@ TEST_F(SettingsTest, TheDirectoryFollowsXdgConfigHomeElseHome)
     EXPECT_EQ(settingsdir(), "/home/ruler/.config/brakmoor");
     setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
     EXPECT_EQ(settingsdir(), "/home/ruler/.config/brakmoor");
+    setenv("HOME", "ruler", 1);  // nor a relative home
+    EXPECT_EQ(settingsdir(), "");
     setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
 }
@@ -201,7 +210,97 @@ TEST_F(SettingsTest, AFailedWriteLeavesTheOldFileAsItWas)
         return !write_settings(d, c, w) && w == "brakmoor: cannot save the settings in " + d + ": Permission denied";
     }));
     EXPECT_EQ(file(), "[brakmoor]\ndisplay = desktop\n");
-    EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
+    EXPECT_EQ(entries(true), std::vector<std::string>{"settings.cfg"});
+}
+
+TEST_F(SettingsTest, AFileOverItsBoundIsIgnoredUnread)
+{
+    put("");
+    ASSERT_EQ(truncate(settingsfile(dir).c_str(), 1L << 30), 0);  // a sparse gibibyte
+    std::string warning;
+    EXPECT_FALSE(read_settings(settingsfile(dir), warning).display);
+    EXPECT_EQ(warning, "brakmoor: ignored the settings file " + settingsfile(dir) +
+                           ": it holds more than 64 KiB; using the defaults");
+    put("[brakmoor]\n" + std::string(60 * 1024, '#') + "\ndisplay = window\n");  // within it
+    EXPECT_EQ(read_settings(settingsfile(dir), warning).display, DisplayMode::window);
+    EXPECT_EQ(warning, "");
+}
+
+// What the library's reader passed over in silence.
+TEST_F(SettingsTest, AByteOrderMarkARepeatedEntryAndANamelessOneAreEachSaidOrHarmless)
+{
+    const struct {
+        const char* text;
+        std::optional<DisplayMode> display;
+        std::string warning;  // after the path
+    } cases[] = {
+        {"\xEF\xBB\xBF[brakmoor]\ndisplay = window\n", DisplayMode::window, ""},
+        {"[brakmoor]\ndisplay = desktop\nscale = 2\ndisplay = window\n", DisplayMode::desktop,
+         " names display more than once; the first one counts"},
+        {"[brakmoor]\ndisplay = desktop\n= window\n", std::nullopt,
+         ": a line with no name before its '='; using the defaults"},
+    };
+    for (const auto& c : cases) {
+        put(c.text);
+        std::string warning;
+        EXPECT_EQ(read_settings(settingsfile(dir), warning).display, c.display) << c.text;
+        const std::string prefix = c.display ? "brakmoor: the settings file " : "brakmoor: ignored the settings file ";
+        EXPECT_EQ(warning, c.warning.empty() ? "" : prefix + settingsfile(dir) + c.warning) << c.text;
+    }
+}
+
+TEST_F(SettingsTest, AMissingHomeIsNotMade)
+{
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const std::string xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", (root + "/gone").c_str(), 1);
+    std::string warning;
+    const bool saved = write_settings(settingsdir(), Choices{}, warning);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(warning, "brakmoor: cannot save the settings in " + root + "/gone/.config/brakmoor: No such file or directory");
+    struct stat st {};
+    EXPECT_NE(stat((root + "/gone").c_str(), &st), 0);
+}
+
+// A temporary file left by a writer that is gone is swept; one whose writer
+// still holds it, and every other file, stay.
+TEST_F(SettingsTest, TheSweepTakesOnlyTemporaryFilesWhoseWriterIsGone)
+{
+    put("[brakmoor]\n");
+    const std::string stale = dir + "/.settings.cfg.brakmoor-tmp-a1B2c3";
+    const std::string held = dir + "/.settings.cfg.brakmoor-tmp-d4E5f6";
+    const std::vector<std::string> others = {"settings.cfg.x1Y2z3", ".brakmoor-tmp-g7H8i9", ".notes.brakmoor-tmp-toolong"};
+    for (const std::string& name : others)
+        std::ofstream(dir + "/" + name) << "mine";
+    std::ofstream(stale) << "[brakmoor]\n";
+    std::ofstream(held) << "[brakmoor]\n";
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {  // a game that is writing: it holds the lock until told
+        const int fd = open(held.c_str(), O_RDWR);
+        char c = flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    sweep_temporaries(dir);
+    (void)!write(done[1], "x", 1);
+    waitpid(writer, nullptr, 0);
+    std::vector<std::string> want = others;
+    want.push_back("settings.cfg");
+    want.push_back(".settings.cfg.brakmoor-tmp-d4E5f6");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(entries(true), want);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // so that every write error is seen before the rename.
 #include "platform/settings.h"
 
+#include "frame/datafile.h"
 #include "platform/savefile.h"
 
 #include <allegro.h>
@@ -12,12 +13,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char* const section = "brakmoor";
+// Far above any file of these few lines, comments and all: a bigger one is
+// no settings file, and the library would hold it all in memory.
+constexpr std::size_t settingslimit = 64 * 1024;
 
 std::string ignored(const std::string& path, const std::string& why)
 {
@@ -130,6 +135,39 @@ std::string readentries(Choices& c)
     return {};
 }
 
+// What the library's reader passes over in silence: a line with no name
+// before its '=' is a fault; an entry named twice in a section goes in
+// `repeated` (the library keeps the first).
+std::string checklines(const std::string& text, std::string& repeated)
+{
+    std::set<std::string> seen;
+    std::string in;  // the section the lines are in
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        line.erase(0, line.find_first_not_of(" \t"));
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            in = line;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string name = line.substr(0, equals);
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (name.empty())
+            return "a line with no name before its '='";
+        if (!seen.insert(in + "\n" + name).second && repeated.empty())
+            repeated = printable(name);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string settingsdir() { return xdg_path("XDG_CONFIG_HOME", ".config", "brakmoor"); }
@@ -149,22 +187,42 @@ Choices read_settings(const std::string& path, std::string& warning)
         warning = ignored(path, S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
         return {};
     }
-    // The library reads an unreadable file as an empty one: look first.
+    const std::string toobig = "it holds more than " + std::to_string(settingslimit / 1024) + " KiB";
+    if (static_cast<std::uintmax_t>(st.st_size) > settingslimit) {
+        warning = ignored(path, toobig);
+        return {};
+    }
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         warning = ignored(path, std::strerror(errno));
         return {};
     }
     close(fd);
+    // Read once and bounded, and the library given those bytes: the path
+    // may have changed since it was looked at.
+    const std::optional<Bytes> bytes = read_datafile(path.c_str(), settingslimit);
+    if (!bytes) {
+        warning = ignored(path, "it changed while it was read, or " + toobig);
+        return {};
+    }
+    std::string text(bytes->begin(), bytes->end());
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);  // the byte-order mark some editors write: harmless
+    std::string repeated;
+    std::string fault = checklines(text, repeated);
     Choices c;
-    push_config_state();
-    set_config_file(path.c_str());
-    const std::string fault = readentries(c);
-    pop_config_state();
+    if (fault.empty()) {
+        push_config_state();
+        set_config_data(text.data(), static_cast<int>(text.size()));
+        fault = readentries(c);
+        pop_config_state();
+    }
     if (!fault.empty()) {
         warning = ignored(path, fault);
         return {};
     }
+    if (!repeated.empty())
+        warning = "brakmoor: the settings file " + path + " names " + repeated + " more than once; the first one counts";
     return c;
 }
 
@@ -172,7 +230,7 @@ bool write_settings(const std::string& dir, const Choices& chosen, std::string& 
 {
     warning.clear();
     if (dir.empty()) {
-        warning = cannotsave("the config directory", "neither XDG_CONFIG_HOME nor HOME is set");
+        warning = cannotsave("the config directory", "neither XDG_CONFIG_HOME nor HOME is an absolute path");
         return false;
     }
     if (const int error = make_dirs(dir)) {

@@ -12,9 +12,12 @@ std::string settingsdir();
 // The file in `dir`: dir + "/settings.cfg".
 std::string settingsfile(const std::string& dir);
 
-// The choices in the file at `path`; a missing file holds none.  A file that is
-// damaged in any way (not a regular file, unreadable, an unknown entry or value)
-// gives no choices and, in `warning`, one line saying what was ignored.
+// The choices in the file at `path`; a missing file holds none, and a
+// byte-order mark at its start is passed over.  A file that is damaged in any
+// way (not a regular file, over 64 KiB, unreadable, an unknown entry or value,
+// a line with no name before its '=') gives no choices and, in `warning`, one
+// line saying what was ignored.  An entry named twice gives the choices, the
+// first of the two counting, and one line in `warning` saying so.
 Choices read_settings(const std::string& path, std::string& warning);
 
 // Writes `chosen` as the settings file in `dir`, creating the directory, through
