@@ -5,11 +5,13 @@
 #include "headless.h"
 #include "platform/shutdown.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +56,75 @@ void signal_from_elsewhere()
         _exit(0);
     }
     wait(nullptr);
+}
+
+// A screen whose first step says so on `ready`, then does `stuck`: the
+// library held up for good, as by a frozen X server or a sound device that no
+// longer drains.
+struct StuckScreen {
+    static int ready;
+    static void (*stuck)();
+    static void initialize() {}
+    static bool quitcondition() { return false; }
+    static void logic()
+    {
+        (void)!write(ready, "r", 1);
+        stuck();
+    }
+    static void draw() {}
+};
+int StuckScreen::ready = -1;
+void (*StuckScreen::stuck)();
+
+[[noreturn]] void forever()
+{
+    for (;;)
+        pause();
+}
+
+struct Ending {
+    int status;      // as waitpid gives it
+    double seconds;  // from the signal (or the first step, without one) to the end
+    bool ended;      // within 10 s
+};
+
+// Runs StuckScreen doing `stuck` in a child, with `hook` run on leaving,
+// sends it `sig` (none for 0) once it is stuck, and waits up to 10 s for its end.
+Ending end_of_stuck_game(void (*stuck)(), void (*hook)(), int sig)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return {0, 0, false};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        headless_allegro();
+        install_exit_handlers();
+        at_leave(hook);
+        StuckScreen::ready = ready[1];
+        StuckScreen::stuck = stuck;
+        speed_count = 1;
+        loop<StuckScreen>();
+        _exit(99);
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool inplace = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    using clock = std::chrono::steady_clock;
+    const clock::time_point t0 = clock::now();
+    if (inplace && sig)
+        kill(pid, sig);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (clock::now() - t0 > std::chrono::seconds(10)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return {status, 10, false};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {status, std::chrono::duration<double>(clock::now() - t0).count(), inplace};
 }
 
 // The pass that saw the request finishes (its owed steps and its draw); then
@@ -102,4 +173,26 @@ TEST(ShutdownDeathTest, ABrokenPipeOnlyFailsTheWrite)
         std::_Exit(failed && errno == EPIPE ? 3 : 4);
     };
     EXPECT_EXIT(run_screen(write_to_closed_pipe), ::testing::ExitedWithCode(3), "");
+}
+
+// The watchdog leaves within about a second (1.1 s, with its margins); a busy
+// machine may add to that, a game without it never ends.
+TEST(ShutdownTest, ARequestThatTheLibraryHoldsUpEndsTheProcessAnywayWithTheSameStatus)
+{
+    constexpr double bound = 4;
+    const Ending inapass = end_of_stuck_game(forever, nullptr, SIGTERM);
+    EXPECT_TRUE(inapass.ended) << "a pass stuck in the library after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(inapass.status) && WTERMSIG(inapass.status) == SIGTERM) << inapass.status;
+    EXPECT_LT(inapass.seconds, bound);
+
+    // The library's own exit stuck: the hook runs where allegro_exit does.
+    const Ending leaving = end_of_stuck_game([] {}, [] { forever(); }, SIGINT);
+    EXPECT_TRUE(leaving.ended) << "the way out stuck after SIGINT";
+    EXPECT_TRUE(WIFSIGNALED(leaving.status) && WTERMSIG(leaving.status) == SIGINT) << leaving.status;
+    EXPECT_LT(leaving.seconds, bound);
+
+    const Ending asked = end_of_stuck_game([] { request_exit(3); forever(); }, nullptr, 0);
+    EXPECT_TRUE(asked.ended) << "a pass stuck after a request for status 3";
+    EXPECT_TRUE(WIFEXITED(asked.status) && WEXITSTATUS(asked.status) == 3) << asked.status;
+    EXPECT_LT(asked.seconds, bound);
 }

@@ -1,20 +1,28 @@
 // The one way out for requests from outside the screens.  The library's own
 // handlers call abort() or deadlock when a signal lands while it draws, and
 // Xlib's default error handlers run the library's exit hook, which waits on a
-// lock the failing thread already holds; these replace them.
+// lock the failing thread already holds; these replace them.  A watchdog
+// thread ends the process when the orderly way out is held up: a frozen X
+// server or a sound device that no longer drains blocks the library's calls
+// for good.
 #include "platform/shutdown.h"
 
 #include "platform/internals.h"
+#include "platform/savefile.h"
 
 #include <allegro.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <semaphore.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <unistd.h>
 
@@ -26,10 +34,54 @@ static_assert(std::atomic<int>::is_always_lock_free, "the request is set from si
 
 void (*leavehook)() = nullptr;
 
+// The orderly way out takes a few tens of milliseconds, a few hundred on a
+// loaded machine; past this it is held up.
+constexpr std::chrono::milliseconds orderlybound{800};
+// A file being written then (a replay cut short) is let finish for this long.
+constexpr std::chrono::milliseconds writebound{300};
+// How long a lost display waits for a file being written on the main thread.
+constexpr std::chrono::milliseconds lostwritebound{1000};
+
+sem_t asked;                      // posted by the first request, for the watchdog
+std::atomic<pid_t> watcher{0};    // the process whose watchdog waits on `asked`
+
 void ask(int code)
 {
     int none = 0;
-    request.compare_exchange_strong(none, code);
+    if (request.compare_exchange_strong(none, code) && watcher.load() == getpid())
+        sem_post(&asked);  // async-signal-safe
+}
+
+// Ends the process now with the status request `r` asks for: by its signal,
+// or, where the kernel ignores that (in PID 1 of a PID namespace, such as a
+// container without an init), with 128 + the signal, as a shell reports one.
+[[noreturn]] void end_now(int r)
+{
+    if (r < 0) {
+        std::signal(-r, SIG_DFL);
+        sigset_t s;
+        sigemptyset(&s);
+        sigaddset(&s, -r);
+        pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+        raise(-r);
+        _exit(128 - r);
+    }
+    _exit(r - 1);
+}
+
+void watch()
+{
+    while (sem_wait(&asked) != 0) {
+    }
+    std::this_thread::sleep_for(orderlybound);
+    writes_finish_within(writebound);
+    // What the game wrote last may wait in the buffer; the main thread may
+    // hold its lock, stuck in a write of its own.
+    if (ftrylockfile(stdout) == 0) {
+        fflush_unlocked(stdout);
+        funlockfile(stdout);
+    }
+    end_now(request.load());
 }
 
 void on_signal(int sig, siginfo_t* info, void*)
@@ -47,6 +99,9 @@ void on_signal(int sig, siginfo_t* info, void*)
 {
     ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
     (void)ignored;
+    // A settings or replay file that the main thread is writing is let
+    // finish: cut off, it would leave its temporary file behind.
+    writes_finish_within(lostwritebound);
     _exit(1);
 }
 
@@ -77,6 +132,18 @@ void install_exit_handlers()
     std::signal(SIGQUIT, SIG_DFL);
     std::signal(SIGPIPE, SIG_IGN);
     on_x_failure(lost_display);
+    // One watchdog a process: a forked child has none of its parent's threads.
+    if (watcher.load() != getpid()) {
+        sem_init(&asked, 0, 0);
+        watcher = getpid();
+        if (request.load() != 0)
+            sem_post(&asked);
+        try {
+            std::thread(watch).detach();
+        } catch (const std::system_error&) {
+            // no thread to be had: the orderly way out is the only one
+        }
+    }
 }
 
 void at_leave(void (*hook)()) { leavehook = hook; }
@@ -93,6 +160,7 @@ void leave_if_requested()
     if (r < 0) {
         std::signal(-r, SIG_DFL);
         std::raise(-r);
+        std::exit(128 - r);  // ignored by the kernel, as in end_now
     }
     std::exit(r - 1);
 }

@@ -16,11 +16,16 @@ void keep_standard_streams();
 // SIGINT and SIGHUP request an exit, which ends the process by that signal
 // (the quit keys' SIGTERM asks for status 0); SIGPIPE is ignored, so a lost
 // standard output only fails its writes; a lost or refusing X display ends
-// the process at once with one line on standard error and status 1.
+// the process with one line on standard error and status 1, once a file
+// being written is done (within a second).  Starts the watchdog: a request
+// that the orderly way out (leave_if_requested) has not carried out within a
+// second, since the library is stuck, ends the process without it, with the
+// same status.
 void install_exit_handlers();
 // Has `hook` run when a request ends the program, before anything is
 // released; a later call replaces it, nullptr removes it.
 void at_leave(void (*hook)());
 // After a request: runs the hook, releases the display and sound, then ends the process with
-// the status asked for, or by the signal.  Nothing without a request.
+// the status asked for, or by the signal (with 128 + the signal where the
+// kernel ignores it, as in PID 1 of a PID namespace).  Nothing without a request.
 void leave_if_requested();

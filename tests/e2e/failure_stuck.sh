@@ -1,0 +1,107 @@
+# Ending the game while the library is stuck: SIGTERM and SIGINT on the title
+# screen with the X server frozen (SIGSTOP), and with the sound output no
+# longer draining (ALSA's file sink into a FIFO whose reader is stopped, as
+# a hung sound server would leave it).  The library's own exit then waits for
+# good; the game must still end by the signal within about a second.  The
+# bound is the watchdog's 1.1 s and a margin for a busy machine (STUCK_MS,
+# default 2500 ms); a game without the watchdog never ends, and is killed
+# after 10 s.  Each case runs on its own display, one at a time, STUCK_RUNS
+# times (default 1); the summary gives the runs and the slowest exit.
+source "$(dirname "$0")/lib.sh"
+
+# name  what is stuck  signal  status
+cases=(
+  "xfrozen-term    x      TERM  143"
+  "xfrozen-int     x      INT   130"
+  "soundstuck-term sound  TERM  143"
+  "soundstuck-int  sound  INT   130"
+)
+bound=${STUCK_MS:-2500}
+reader=""  # the FIFO's reader
+
+stopped() { [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ]; }
+sound_read() { [ "$(stat -c %s "$E2E_DIR/sound.raw" 2>/dev/null || echo 0)" -ge "$1" ]; }
+# Some thread of the game blocked in write() on the FIFO (its /proc syscall
+# line: 1, then the descriptor in hex).
+writing_sound() {
+  local fd t
+  fd=$(ls -l "/proc/$E2E_GAME_PID/fd" 2>/dev/null | awk -v f="$E2E_DIR/sound.fifo" '$NF == f { print $(NF - 2) }')
+  [ -n "$fd" ] || return 1
+  for t in /proc/"$E2E_GAME_PID"/task/*; do
+    [ "$(cut -d' ' -f1,2 "$t/syscall" 2>/dev/null)" = "1 $(printf '0x%x' "$fd")" ] && return 0
+  done
+  return 1
+}
+
+# One run of one case; prints the exit's milliseconds on success.
+run_case() {
+  local name=$1 what=$2 sig=$3 status=$4
+  e2e_setup "$E2E_BIN_ARG"
+  # A stopped server or reader is let go first, or the cleanup would wait on it.
+  trap '[ -z "$reader" ] || { kill -CONT "$reader"; kill "$reader"; } 2>/dev/null
+        kill -CONT "$E2E_XVFB_PID" 2>/dev/null; e2e_cleanup' EXIT
+  if [ "$what" = sound ]; then
+    sound_on || fail "$name: this build has its sound turned off"
+    mkfifo "$E2E_DIR/sound.fifo"
+    cat >"$E2E_DIR/asound.conf" <<AC
+pcm.!default { type plug; slave { pcm "cap"; format S16_LE } }
+pcm.cap { type file; slave.pcm "nul"; file "$E2E_DIR/sound.fifo"; format "raw" }
+pcm.nul { type null }
+ctl.!default { type hw card 0 }
+AC
+    (exec cat "$E2E_DIR/sound.fifo" >"$E2E_DIR/sound.raw") &
+    reader=$!
+  fi
+  start_game
+  to_title
+  if [ "$what" = x ]; then
+    kill -STOP "$E2E_XVFB_PID"
+    wait_until 10 "$name: the X server stopped" stopped "$E2E_XVFB_PID"
+  else
+    wait_until 20 "$name: sound through the FIFO" sound_read 100000
+    kill -STOP "$reader"
+    wait_until 20 "$name: the game blocked writing its sound" writing_sound
+  fi
+  local t0 t1 got=0 pid=$E2E_GAME_PID
+  t0=$(now_us)
+  kill -s "$sig" "$pid"
+  poll_until 10 game_ended || { kill -KILL "$pid"; fail "$name: the game still ran 10 s after SIG$sig"; }
+  t1=$(now_us)
+  wait "$pid" || got=$?
+  E2E_GAME_PID=""
+  expect_eq "$got" "$status" "$name: exit status"
+  local ms=$(((t1 - t0) / 1000))
+  [ "$ms" -le "$bound" ] || fail "$name: the game took $ms ms to end"
+  echo "$ms"
+}
+
+E2E_BIN_ARG=$1
+if [ -n "${CASE_NAME:-}" ]; then
+  for c in "${cases[@]}"; do
+    set -- $c
+    [ "$1" = "$CASE_NAME" ] && { run_case "$@"; exit 0; }
+  done
+  fail "no case $CASE_NAME"
+fi
+
+runs=${STUCK_RUNS:-1}
+failed=0
+printf '%-16s %5s %6s %8s\n' case runs passed "max ms"
+for c in "${cases[@]}"; do
+  set -- $c
+  pass=0 max=0
+  for r in $(seq 1 "$runs"); do
+    if out=$(CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" 2>"/tmp/brakmoor-stuck-$$.err"); then
+      pass=$((pass + 1))
+      ms=$(echo "$out" | grep -E '^[0-9]+$' | tail -1)
+      [ "$ms" -gt "$max" ] && max=$ms
+    else
+      failed=1
+      sed -n '/FAIL/{s/^/  /;p}' "/tmp/brakmoor-stuck-$$.err" | sed -n 1,2p
+    fi
+  done
+  printf '%-16s %5d %6d %8d\n' "$1" "$runs" "$pass" "$max"
+done
+rm -f "/tmp/brakmoor-stuck-$$.err"
+[ "$failed" = 0 ] || { echo "FAIL: some runs did not end as they should" >&2; exit 1; }
+echo "PASS: $(basename "$0" .sh)"
