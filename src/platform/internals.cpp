@@ -12,8 +12,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 static_assert(ALLEGRO_VERSION == 4 && ALLEGRO_SUB_VERSION == 4 && ALLEGRO_WIP_VERSION == 3,
               "written for the private structures of Allegro 4.4.3: check this file against the new library's "
@@ -25,6 +28,11 @@ extern "C" void* allegro_icon;
 namespace {
 
 void (*lostdisplay)(const char*) = nullptr;
+// The display's extensions by major opcode, read before any error: an
+// error handler may not ask the server.
+std::vector<std::pair<int, std::string>> extensions;
+int shmopcode = -1;                // MIT-SHM's, or -1
+void* refusedsegment = nullptr;    // the shared memory of the last image the server refused
 
 int on_io_error(Display*)
 {
@@ -32,12 +40,46 @@ int on_io_error(Display*)
     return 0;  // not reached: `lostdisplay` does not return
 }
 
-int on_x_error(Display*, XErrorEvent* e)
+// "X_PutImage", "MIT-SHM X_ShmAttach", or the extension and minor number.
+std::string request_name(Display* d, const XErrorEvent& e)
 {
-    static char text[128];
-    std::snprintf(text, sizeof text,
-                  "Brakmoor: the X display refused request %d with error %d; the window is gone\n",
-                  e->request_code, e->error_code);
+    char name[128] = "";
+    if (e.request_code < 128) {
+        XGetErrorDatabaseText(d, "XRequest", std::to_string(e.request_code).c_str(), "", name, sizeof name);
+        return name[0] ? name : "core request " + std::to_string(e.request_code);
+    }
+    for (const auto& [opcode, extension] : extensions)
+        if (opcode == e.request_code) {
+            const std::string key = extension + "." + std::to_string(e.minor_code);
+            XGetErrorDatabaseText(d, "XRequest", key.c_str(), "", name, sizeof name);
+            return extension + " " + (name[0] ? name : "request " + std::to_string(e.minor_code));
+        }
+    return "request " + std::to_string(e.request_code) + "." + std::to_string(e.minor_code);
+}
+
+int on_x_error(Display* d, XErrorEvent* e)
+{
+    if (e->request_code == shmopcode) {
+        // The server cannot reach the library's shared memory (it runs in
+        // another IPC namespace, as in a container given only the X socket):
+        // the library draws through plain requests from now on, which its
+        // image allows, since the image's pixels are in this process.  The
+        // segment is marked to go when the process ends; the one refused
+        // before, whose image is gone, is detached now.
+        if (_xwin.use_shm) {
+            _xwin.use_shm = 0;
+            shmctl(_xwin.shminfo.shmid, IPC_RMID, nullptr);
+            if (refusedsegment && refusedsegment != _xwin.shminfo.shmaddr)
+                shmdt(refusedsegment);
+            refusedsegment = _xwin.shminfo.shmaddr;
+        }
+        return 0;
+    }
+    char error[128] = "";
+    XGetErrorText(d, e->error_code, error, sizeof error);
+    static char text[512];
+    std::snprintf(text, sizeof text, "Brakmoor: the X display refused %s with %s (error %d); the window is gone\n",
+                  request_name(d, *e).c_str(), error, e->error_code);
     lostdisplay(text);
     return 0;
 }
@@ -129,6 +171,22 @@ bool fifteen_bit_display() { return _xwin.visual && _xwin.visual->red_mask == 0x
 void on_x_failure(void (*lost)(const char* message))
 {
     lostdisplay = lost;
+    if (_xwin.display && extensions.empty()) {
+        XLOCK();
+        int count = 0;
+        char** names = XListExtensions(_xwin.display, &count);
+        for (int i = 0; i < count; ++i) {
+            int opcode = 0, event = 0, error = 0;
+            if (XQueryExtension(_xwin.display, names[i], &opcode, &event, &error))
+                extensions.emplace_back(opcode, names[i]);
+        }
+        if (names)
+            XFreeExtensionList(names);
+        XUNLOCK();
+        for (const auto& [opcode, name] : extensions)
+            if (name == "MIT-SHM")
+                shmopcode = opcode;
+    }
     XSetIOErrorHandler(on_io_error);
     XSetErrorHandler(on_x_error);
 }

@@ -34,5 +34,7 @@ void leave_full_screen(int w, int h);
 // once it is mapped (waiting at most a second), asking the window manager too.
 void focus_display();
 // Replaces Xlib's error handlers, which run the library's exit hook: `lost`
-// gets a one-line message ending in a newline and must not return.
+// gets a one-line message naming the refused request and the error, ending
+// in a newline, and must not return.  A refused shared-memory request is no
+// lost display: the library then goes on without shared memory.
 void on_x_failure(void (*lost)(const char* message));
