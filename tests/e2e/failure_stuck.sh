@@ -38,8 +38,8 @@ run_case() {
   local name=$1 what=$2 sig=$3 status=$4
   e2e_setup "$E2E_BIN_ARG"
   # A stopped server or reader is let go first, or the cleanup would wait on it.
-  trap '[ -z "$reader" ] || { kill -CONT "$reader"; kill "$reader"; } 2>/dev/null
-        kill -CONT "$E2E_XVFB_PID" 2>/dev/null; e2e_cleanup' EXIT
+  trap '[ -z "$reader" ] || { kill -CONT "$reader"; kill "$reader"; } 2>/dev/null || true
+        kill -CONT "$E2E_XVFB_PID" 2>/dev/null || true; e2e_cleanup' EXIT
   if [ "$what" = sound ]; then
     sound_on || fail "$name: this build has its sound turned off"
     mkfifo "$E2E_DIR/sound.fifo"
@@ -91,13 +91,16 @@ for c in "${cases[@]}"; do
   set -- $c
   pass=0 max=0
   for r in $(seq 1 "$runs"); do
-    if out=$(CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" 2>"/tmp/brakmoor-stuck-$$.err"); then
+    st=0
+    out=$(CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" 2>"/tmp/brakmoor-stuck-$$.err") || st=$?
+    if [ "$st" = 0 ]; then
       pass=$((pass + 1))
       ms=$(echo "$out" | grep -E '^[0-9]+$' | tail -1)
       [ "$ms" -gt "$max" ] && max=$ms
     else
       failed=1
-      sed -n '/FAIL/{s/^/  /;p}' "/tmp/brakmoor-stuck-$$.err" | sed -n 1,2p
+      echo "  run $r: status $st" >&2
+      sed -n 's/^/  /p' "/tmp/brakmoor-stuck-$$.err" | tail -n 3 >&2
     fi
   done
   printf '%-16s %5d %6d %8d\n' "$1" "$runs" "$pass" "$max"
