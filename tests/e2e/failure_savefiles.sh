@@ -5,7 +5,8 @@
 #   the next start removes it;
 # - the X server killed while Alt+Enter's settings are being written: the
 #   game lets the write finish before it leaves (status 1, the one line),
-#   so the new settings file is in place and no temporary file is left.
+#   so the new settings file is in place, its folder synced after the
+#   rename, and no temporary file is left.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 export XDG_DATA_HOME="$E2E_DIR/data"
@@ -16,7 +17,7 @@ replays="$XDG_DATA_HOME/brakmoor/replays"
 start_slow_sync() {
   local delay=$1
   shift
-  (cd "$E2E_ROOT" && exec strace -f -qq --seccomp-bpf -o /dev/null -e trace=fsync \
+  (cd "$E2E_ROOT" && exec strace -f -qq -y --seccomp-bpf -o "$E2E_DIR/strace.log" -e trace=fsync,rename,renameat2 \
      -e inject=fsync:delay_enter="$delay" "$E2E_BIN" "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
   E2E_GAME_PID=$!
 }
@@ -50,5 +51,9 @@ expect_eq "$status" 1 "exit status after the X server went away during the write
 expect_eq "$(grep -v -e '^ALSA' -e '^strace:' "$E2E_DIR/stderr" || true)" "Brakmoor: the connection to the X display was lost" "standard error"
 expect_eq "$(others_in "$config" settings.cfg)" "" "files beside the settings file"
 grep -x 'display = window' "$config/settings.cfg" >/dev/null || fail "the settings file does not hold the window: $(cat "$config/settings.cfg" 2>&1)"
+# After the rename the folder itself is synced, or a power cut could lose the new name.
+awk -v f="$config/settings.cfg\")" -v d="<$config>" 'index($0, "rename(") && index($0, f) { renamed = 1 }
+  renamed && index($0, "fsync(") && index($0, d) { synced = 1 } END { exit !synced }' "$E2E_DIR/strace.log" ||
+  fail "no fsync of the settings folder after the rename: $(grep -e rename -e fsync "$E2E_DIR/strace.log" | tail -3)"
 
 e2e_pass
