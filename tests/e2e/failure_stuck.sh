@@ -69,7 +69,7 @@ AC
   t1=$(now_us)
   wait "$pid" || got=$?
   E2E_GAME_PID=""
-  expect_eq "$got" "$status" "$name: exit status"
+  expect_eq "$got" "$status" "$name: exit status (standard error: $(grep -v '^ALSA' "$E2E_DIR/stderr" | tail -2 | tr '\n' ' ' || true))"
   local ms=$(((t1 - t0) / 1000))
   [ "$ms" -le "$bound" ] || fail "$name: the game took $ms ms to end"
   echo "$ms"
