@@ -1,7 +1,7 @@
 # Sourced by the bench/*.sh scripts: BENCH_BUILD is the build tree they run.
-# Without one given, the bench preset first builds its programs in build-bench.
+# Without one given, the bench build preset first builds its programs in build-test.
 if [ -z "${BENCH_BUILD:-}" ]; then
-  BENCH_BUILD=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-bench
-  (cd "$(dirname "$BENCH_BUILD")" && cmake --preset bench >/dev/null &&
+  BENCH_BUILD=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-test
+  (cd "$(dirname "$BENCH_BUILD")" && cmake --preset test >/dev/null &&
     cmake --build --preset bench -j"$(nproc)" >/dev/null)
 fi

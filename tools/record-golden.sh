@@ -5,7 +5,7 @@
 #
 #   tools/record-golden.sh [--scripts]
 #
-# The bot and the replay tool are built by the bot preset, in build-bot.
+# The bot and the replay tool are built by the bot build preset, in build-test.
 #
 # Re-record only after a deliberate change to the rules, and say why in the
 # commit: the golden tests exist to fail when a game changes.
@@ -17,7 +17,7 @@ if [ "${1:-}" = "--scripts" ]; then
   scripts=true
   shift
 fi
-build=build-bot
+build=build-test
 
 # name, trace kind (steps: every logic step; turns: --every-turn), bot options
 golden=(
@@ -29,7 +29,7 @@ golden=(
   "backtoback turns --seed 20 --games 3 --max-turns 40"
 )
 
-cmake --preset bot >/dev/null
+cmake --preset test >/dev/null
 cmake --build --preset bot -j"$(nproc)" >/dev/null
 bot=$build/tools/brakmoor-bot
 replay=$build/tools/brakmoor-replay

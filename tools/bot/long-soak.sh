@@ -6,15 +6,15 @@
 #
 #   tools/bot/long-soak.sh [GAMES [SHARDS [MAX_TURNS]]]     (defaults 10000 10 400)
 #
-# The bot is built by the bot-asan preset, in build-bot-asan.
+# The bot is built by the bot-asan build preset, in build-asan.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 games=${1:-10000}
 shards=${2:-10}
 maxturns=${3:-400}
-build=build-bot-asan
+build=build-asan
 
-cmake --preset bot-asan >/dev/null
+cmake --preset asan >/dev/null
 cmake --build --preset bot-asan -j"$(nproc)" >/dev/null
 
 out=$(mktemp -d)
