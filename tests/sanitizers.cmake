@@ -22,3 +22,11 @@ label_e2e(asan-e2e screens intro_skip missing_files failure_tilemap failure_musi
                    failure_stall failure_mash failure_datafiles failure_exit window altenter options
                    desktop wayland replay_files pause altenter_loop)
 label_e2e(tsan-e2e screens failure_stall window altenter pause altenter_loop)
+
+# What the ASan stage of tools/test.sh builds, the one target of the asan build
+# preset: the unit tests, the game and its icons, and the tools its tests call;
+# no benchmarks.  One target, because CMake's makefiles build the targets named
+# in one command one after another, and one target's dependencies side by side.
+add_custom_target(asan_stage)
+add_dependencies(asan_stage unit_tests brakmoor brakmoor_icons brakmoor-icon brakmoor-replay brakmoor-bot
+                            tilegen xmgen xmrender)
