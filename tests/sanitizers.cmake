@@ -29,4 +29,4 @@ label_e2e(tsan-e2e screens failure_stall window altenter pause altenter_loop)
 # in one command one after another, and one target's dependencies side by side.
 add_custom_target(asan_stage)
 add_dependencies(asan_stage unit_tests brakmoor brakmoor_icons brakmoor-icon brakmoor-replay brakmoor-bot
-                            tilegen xmgen xmrender)
+                            brakmoor-screenshots tilegen xmgen xmrender)
