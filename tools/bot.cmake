@@ -4,4 +4,4 @@ add_executable(brakmoor-bot
   ${CMAKE_CURRENT_SOURCE_DIR}/bot/main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bot/bot.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bot/soak.cpp)
-target_link_libraries(brakmoor-bot PRIVATE brakmoor_headless ${CMAKE_DL_LIBS})
+target_link_libraries(brakmoor-bot PRIVATE brakmoor_headless)

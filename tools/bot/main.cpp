@@ -6,6 +6,7 @@
 
 #include "frame/flags.h"
 #include "headless/files.h"
+#include "headless/heap.h"
 #include "headless/session.h"
 #include "playfield/lists.h"
 #include "screens/game.h"

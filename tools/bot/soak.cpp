@@ -1,14 +1,12 @@
-// The soak's invariant checks over the game's globals, and the two memory
-// figures it compares from game to game.
+// The soak's invariant checks over the game's globals, and the resident
+// memory it reports from game to game.
 #include "soak.h"
 
 #include "frame/flags.h"
 #include "playfield/grid.h"
 #include "playfield/lists.h"
 
-#include <dlfcn.h>
 #include <fstream>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -50,18 +48,6 @@ std::string broken_invariant(unsigned int lastkills)
     if (kills < lastkills)
         return "kills fell from " + std::to_string(lastkills) + " to " + std::to_string(kills);
     return "";
-}
-
-std::size_t live_heap_bytes()
-{
-    // Under a sanitizer glibc's counts read 0: its allocator is not in use.
-    using Count = std::size_t (*)();
-    static const Count sanitizer =
-        reinterpret_cast<Count>(dlsym(RTLD_DEFAULT, "__sanitizer_get_current_allocated_bytes"));
-    if (sanitizer)
-        return sanitizer();
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
 }
 
 long resident_kib()
