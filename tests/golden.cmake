@@ -1,15 +1,21 @@
 # Golden replays: every script in golden/ is run through the replay tool and
 # checked against its recorded trace (NAME.steps.jsonl: every logic step;
 # NAME.turns.jsonl: --every-turn).  tools/record-golden.sh re-records them.
+# The bot recorded esc.json with --tail: its trace goes on past the game's end.
+set(GOLDEN_PAST_END esc)
 file(GLOB GOLDEN_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/golden/*.json)
 foreach(script ${GOLDEN_SCRIPTS})
   get_filename_component(name ${script} NAME_WE)
   set(trace ${CMAKE_CURRENT_SOURCE_DIR}/golden/${name})
+  set(pastend)
+  if(name IN_LIST GOLDEN_PAST_END)
+    set(pastend --past-end)
+  endif()
   if(EXISTS ${trace}.turns.jsonl)
     add_test(NAME golden.${name}
-             COMMAND brakmoor-replay --every-turn --check ${trace}.turns.jsonl ${script})
+             COMMAND brakmoor-replay --every-turn ${pastend} --check ${trace}.turns.jsonl ${script})
   elseif(EXISTS ${trace}.steps.jsonl)
-    add_test(NAME golden.${name} COMMAND brakmoor-replay --check ${trace}.steps.jsonl ${script})
+    add_test(NAME golden.${name} COMMAND brakmoor-replay ${pastend} --check ${trace}.steps.jsonl ${script})
   else()
     message(FATAL_ERROR "golden script ${name}.json has no recorded trace: run tools/record-golden.sh")
   endif()

@@ -1,10 +1,14 @@
 // Recorded games: a game played through the recording screen, however the
 // timer's ticks fall, is written as the replay that reproduces it and played
-// back the same whatever the keyboard does; a game cut short by an exit
-// request is kept; replay names, whole-or-nothing files, and the refusal of
-// anything that is not a replay of one game.
+// back the same whatever the keyboard does, up to where its game ended and
+// marked as a replay; a game cut short by an exit request is kept; replay
+// names, whole-or-nothing files, the refusal of anything that is not a
+// replay of one game, quoting the file only escaped and cut short, and the
+// steps kept a byte each.
+#include "frame/canvas.h"
 #include "frame/flags.h"
 #include "headless.h"
+#include "headless/heap.h"
 #include "headless/session.h"
 #include "platform/shutdown.h"
 #include "screens/game.h"
@@ -96,8 +100,8 @@ TEST_F(ReplayTest, ARecordedGameIsWrittenAsTheReplayThatReproducesItAndPlaysBack
 
     // As the replay tool runs it, after the played game's smell.
     start_game(kept.seed, kept.other_count0, script_smell(0));
-    for (const Keys& k : kept.steps)
-        step_game(k);
+    for (std::size_t i = 0; i < kept.steps.size(); ++i)
+        step_game(kept.steps[i]);
     EXPECT_TRUE(final_state() == played) << final_state().dump().substr(0, 150);
 
     playback = kept;
@@ -114,19 +118,39 @@ TEST_F(ReplayTest, ARecordedGameIsWrittenAsTheReplayThatReproducesItAndPlaysBack
     EXPECT_TRUE(final_state() == played) << final_state().dump().substr(0, 150);
 }
 
-// The last line of the recorded trace of golden/NAME.json, a turns or a steps trace.
-nlohmann::json last_traced_state(const std::string& name)
+// The state the recorded trace of golden/NAME.json (a turns or a steps
+// trace) shows where its game ended, lost or left with Esc, else its last.
+nlohmann::json end_traced_state(const std::string& name)
 {
     std::ifstream in("tests/golden/" + name + ".turns.jsonl");
     if (!in)
         in.open("tests/golden/" + name + ".steps.jsonl");
-    std::string line, last;
-    while (std::getline(in, line))
-        last = line;
-    return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
+    std::string line;
+    nlohmann::json last;
+    while (std::getline(in, line)) {
+        last = nlohmann::json::parse(line);
+        if (last["dead"] == true || last["leave"] == true)
+            break;
+    }
+    return last;
 }
 
-TEST_F(ReplayTest, EveryGoldenRecordingOfOneGameEndsOnItsTracedStateUnderPlay)
+// Plays `playback` as --play does, the keyboard's arrows doing nothing; the
+// index of the last step played.
+int play_back()
+{
+    PlaybackLoop::initialize();
+    int step = -1;
+    while (!PlaybackLoop::quitcondition()) {
+        set_keys(step % 3 ? "" : "UL");
+        increment_speed_counter();
+        PlaybackLoop::logic();
+        ++step;
+    }
+    return step;
+}
+
+TEST_F(ReplayTest, EveryGoldenRecordingOfOneGamePlaysUntilItsGameEndsAndNoFurther)
 {
     std::vector<std::string> played;
     DIR* d = opendir("tests/golden");
@@ -139,24 +163,26 @@ TEST_F(ReplayTest, EveryGoldenRecordingOfOneGameEndsOnItsTracedStateUnderPlay)
         const std::vector<ScriptGame> games = read_script("tests/golden/" + file);
         if (games.size() != 1)
             continue;  // --play shows one game
-        playback = games.front();
-        PlaybackLoop::initialize();
-        int step = -1;
-        while (!PlaybackLoop::quitcondition()) {
-            set_keys(step % 3 ? "" : "UL");  // the keyboard's arrows play no part
-            increment_speed_counter();
-            PlaybackLoop::logic();
-            ++step;
+        const nlohmann::json want = end_traced_state(name);
+        // As recorded, and with steps after its end that a crafted file
+        // could add: arrows and a fresh Esc, which must not be played.
+        for (int extra : {0, 400}) {
+            playback = games.front();
+            for (int i = 0; i < extra; ++i)
+                playback.steps.push_back(parse_keys(i % 5 == 4 ? "E" : i % 2 ? "U" : "L"));
+            const int step = play_back();
+            EXPECT_FALSE(PlaybackLoop::escaped());
+            const nlohmann::json got = nlohmann::json::parse(game_state(0, step).dump());
+            EXPECT_TRUE(want == got) << name << " + " << extra << " steps: the trace ends on "
+                                     << want.dump().substr(0, 150) << "\n  --play on "
+                                     << got.dump().substr(0, 150);
         }
-        const nlohmann::json want = last_traced_state(name);
-        const nlohmann::json got = nlohmann::json::parse(game_state(0, step).dump());
-        EXPECT_TRUE(want == got) << name << ": the trace ends on " << want.dump().substr(0, 150)
-                                 << "\n  --play on " << got.dump().substr(0, 150);
         played.push_back(name);
     }
     closedir(d);
-    EXPECT_NE(std::find(played.begin(), played.end(), "lost300"), played.end())
-        << "the screenshots' game is among them";
+    for (const char* name : {"lost300", "murder", "esc"})
+        EXPECT_NE(std::find(played.begin(), played.end(), name), played.end())
+            << name << ": the screenshots' game, a murder and an Esc are among them";
 }
 
 TEST_F(ReplayTest, AGameCutShortByAnExitRequestIsKeptUpToItsLastStep)
@@ -180,8 +206,8 @@ TEST_F(ReplayTest, AGameCutShortByAnExitRequestIsKeptUpToItsLastStep)
     EXPECT_NE(names[0].find("-cut-short.json"), std::string::npos) << names[0];
     const ScriptGame kept = read_replay(replaydir() + "/" + names[0]);
     std::string letters;
-    for (const Keys& k : kept.steps)
-        letters += keys_letters(k) + ",";
+    for (std::size_t i = 0; i < kept.steps.size(); ++i)
+        letters += keys_letters(kept.steps[i]) + ",";
     EXPECT_EQ(letters, ",U,U,,L,L,,");
 }
 
@@ -330,6 +356,151 @@ TEST_F(ReplayTest, AnythingButAReplayOfOneGameIsRefusedNamingTheFault)
     }
     EXPECT_THROW(read_replay(root), std::invalid_argument) << "a directory";
     EXPECT_THROW(read_replay(root + "/none.json"), std::invalid_argument);
+}
+
+TEST_F(ReplayTest, APlaybackIsMarkedInTheTopRightCornerOfTheGameScreen)
+{
+    ASSERT_TRUE(headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp"));
+    playback = read_script("tests/golden/murder.json").front();
+    PlaybackLoop::initialize();
+    for (int i = 0; i < 100; ++i)
+        PlaybackLoop::logic();
+    GameLoop::draw();
+    BITMAP* game = create_bitmap(screenwidth, screenheight);
+    blit(buffer, game, 0, 0, 0, 0, screenwidth, screenheight);
+    PlaybackLoop::draw();
+    int right = 0, bottom = 0, left = screenwidth, differing = 0;
+    for (int y = 0; y < screenheight; ++y)
+        for (int x = 0; x < screenwidth; ++x)
+            if (rgb_at(buffer, x, y) != rgb_at(game, x, y)) {
+                ++differing;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    destroy_bitmap(game);
+    EXPECT_GT(differing, 10) << "the mark is seen";
+    EXPECT_GE(left, screenwidth - 12) << "and only in the top right corner";
+    EXPECT_LE(bottom, 10);
+    EXPECT_EQ(rgb_at(buffer, 152, 4), rgb(255, 255, 255)) << "a white triangle";
+    EXPECT_EQ(rgb_at(buffer, 155, 1), rgb(0, 0, 0)) << "on black";
+}
+
+TEST(Script, WhateverTheJsonLibraryThrowsIsARefusalNamingTheFault)
+{
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {R"({"games":[{"seed":1e400,"other_count0":0,"steps":[]}]})", "number overflow parsing '1e400'"},
+        {R"({"games":[{"seed":1,"other_count0":-1e400,"steps":[]}]})", "number overflow parsing '-1e400'"},
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":[],"later":1E309}]})", "'1E309'"},
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":["",1e400]}]})", "out of range"},
+        {R"({"games":[],"x":{"y":[-1E309]}})", "out of range"},
+        {"{\"games\":[{\"seed\":1,\"other_count0\":0,\"steps\":[\"\xff\"]}]}", "is not JSON"},
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":["\ud800"]}]})", "is not JSON"},
+        {R"({"games":[{"seed":"1","other_count0":0,"steps":[]}]})", "must be a whole number"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_script(c.text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << c.text << ": " << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.text << ": not a refusal: " << e.what();
+        }
+    }
+    // A trace line, as the replay tool's --check reads it.
+    EXPECT_THROW(parse_json(R"({"kills":1e400})"), std::invalid_argument);
+}
+
+// Every byte of `text` a terminal would act on: C0 controls and DEL.
+bool has_control_bytes(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < ' ' || c == '\x7f'; });
+}
+
+TEST(Script, ARefusalQuotesTheFileEscapedAndCutShort)
+{
+    const std::string escapes = "\x1b[2J\x1b]0;title\x07";
+    const std::string huge(1 << 20, 'Q');
+    const struct {
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":["\u001b[2J\u001b]0;title\u0007"]}]})",
+         R"(in "\u001b[2J\u001b]0;title\u0007")"},
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":[")" + huge + R"("]}]})", "unknown key letter 'Q'"},
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":[],")" + escapes + R"(":1}]})", "is not JSON"},
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":[],"\u001b[2J":1}]})", R"(unknown field "\u001b[2J")"},
+        {R"({"games":[{"seed":")" + huge + R"(","other_count0":0,"steps":[]}]})", "must be a whole number"},
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":[")" + huge, "is not JSON"},
+        {R"({"games":[{"seed":1)" + std::string(1 << 20, '0') + "e400}]}", "out of range"},
+        {R"({"games":[{"seed":1,"seed":2,"other_count0":0,"steps":[]}]})", R"(repeats the field "seed")"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_script(c.text);
+            ADD_FAILURE() << "accepted " << c.text.substr(0, 80);
+        } catch (const std::invalid_argument& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.fault), std::string::npos) << what.substr(0, 300);
+            EXPECT_FALSE(has_control_bytes(what)) << shown(what);
+            EXPECT_LT(what.size(), 400u) << what.substr(0, 300);
+        }
+    }
+    const std::pair<std::string, std::string> quoted[] = {
+        {"plain text, é and ✓", "plain text, é and ✓"},
+        {escapes, "\\u001b[2J\\u001b]0;title\\u0007"},
+        {"\x7f\xc2\x9b", "\\u007f\\u009b"},  // DEL and the 8-bit CSI
+        {"\xff\xc3", "\\xff\\xc3"},           // not UTF-8
+        {std::string(shownchars, 'a'), std::string(shownchars, 'a')},
+        {std::string(shownchars + 1, 'a'), std::string(shownchars, 'a') + "..."},
+        {std::string(shownchars + 1, '\n'), [] {
+             std::string s;
+             for (std::size_t i = 0; i < shownchars; ++i)
+                 s += "\\u000a";
+             return s + "...";
+         }()},
+    };
+    for (const auto& [text, want] : quoted)
+        EXPECT_EQ(shown(text), want);
+}
+
+TEST(Script, AScriptKeepsItsStepsAByteEachAndEveryKeyOfThem)
+{
+    Steps steps;
+    std::string letters[32];
+    for (int bits = 0; bits < 32; ++bits) {
+        for (int k = 0; k < 5; ++k)
+            if (bits & (1 << k))
+                letters[bits] += "UDLRE"[k];
+        steps.push_back(parse_keys(letters[bits]));
+    }
+    ScriptGame g;
+    g.steps = steps;
+    const ScriptGame back = parse_script(script_json({g}).dump()).front();
+    ASSERT_EQ(back.steps.size(), 32u);
+    for (int bits = 0; bits < 32; ++bits) {
+        EXPECT_EQ(keys_letters(steps[bits]), letters[bits]);
+        EXPECT_EQ(keys_letters(back.steps[bits]), letters[bits]);
+    }
+
+    // A million steps held after reading take about a megabyte: their file's
+    // list of strings never stands whole in memory.
+    constexpr std::size_t n = 1000000;
+    std::string text = R"({"games":[{"seed":1,"other_count0":0,"steps":[)";
+    for (std::size_t i = 0; i < n; ++i)
+        text += i % 3 ? "\"\"," : "\"UR\",";
+    text += "\"\"]}]}";
+    const std::size_t before = live_heap_bytes();
+    const std::vector<ScriptGame> games = parse_script(text);
+    const std::size_t held = live_heap_bytes() - before;
+    ASSERT_EQ(games.front().steps.size(), n + 1);
+    EXPECT_EQ(keys_letters(games.front().steps[n - 1]), "UR");
+    EXPECT_LT(held, 2 * n) << "bytes held for " << n << " steps";
 }
 
 }  // namespace

@@ -47,11 +47,11 @@ for entry in "${golden[@]}"; do
     "$bot" $options --quiet --script "$script.new"
     mv "$script.new" "$script"
   fi
-  if [ "$kind" = turns ]; then
-    "$replay" --every-turn "$script" >"$trace.new"
-  else
-    "$replay" "$script" >"$trace.new"
-  fi
+  # The steps the bot's --tail adds after a game's end are traced too.
+  mode=()
+  [ "$kind" = turns ] && mode+=(--every-turn)
+  [[ $options == *--tail* ]] && mode+=(--past-end)
+  "$replay" "${mode[@]}" "$script" >"$trace.new"
   rm -f "tests/golden/$name.steps.jsonl" "tests/golden/$name.turns.jsonl"
   mv "$trace.new" "$trace"
   echo "$name: $(wc -l <"$trace") trace lines"

@@ -12,6 +12,7 @@
 #include "screens/gameover.h"
 #include "screens/intro.h"
 #include "screens/replay.h"
+#include "screens/runner.h"
 #include "screens/title.h"
 
 #include <allegro.h>
@@ -49,6 +50,10 @@ int main(int argc, char** argv)
     if (!cl.play.empty()) {
         playmusic();
         loop<PlaybackLoop>();
+        const std::size_t left = playback.steps.size() - PlaybackLoop::played();
+        if (!PlaybackLoop::escaped() && left > 0)
+            std::fprintf(stderr, "brakmoor: %s: %s\n", cl.play.c_str(),
+                         steps_after_end(PlaybackLoop::played() - 1, left).c_str());
         if (dead && !PlaybackLoop::escaped())
             loop<PlaybackOverLoop>();
         return 0;

@@ -4,6 +4,7 @@
 // written whole up to its last step under a "-cut-short" name.
 #include "screens/replay.h"
 
+#include "frame/canvas.h"
 #include "frame/flags.h"
 #include "platform/savefile.h"
 #include "platform/shutdown.h"
@@ -129,21 +130,31 @@ void PlaybackLoop::initialize()
 bool PlaybackLoop::quitcondition()
 {
     esc = esc || key[KEY_ESC];
-    const bool over = esc || nextstep >= playback.steps.size();
+    const bool over = esc || nextstep >= playback.steps.size() || GameLoop::quitcondition();
     stepclock = !over;
     return over;
 }
 
 void PlaybackLoop::logic()
 {
-    if (nextstep >= playback.steps.size())
+    if (nextstep >= playback.steps.size() || GameLoop::quitcondition())
         return;
     step_game(playback.steps[nextstep++]);
 }
 
-void PlaybackLoop::draw() { GameLoop::draw(); }
+void PlaybackLoop::draw()
+{
+    GameLoop::draw();
+    // In the top right corner, beside the canvas's black right margin.
+    constexpr int left = 149, top = 0;
+    rectfill(buffer, left, top, left + 7, top + 8, makecol(0, 0, 0));
+    for (int c = 0; c < 4; ++c)
+        vline(buffer, left + 2 + c, top + 1 + c, top + 7 - c, makecol(255, 255, 255));
+}
 
 bool PlaybackLoop::escaped() { return esc; }
+
+std::size_t PlaybackLoop::played() { return nextstep; }
 
 void PlaybackOverLoop::initialize() { GameOverLoop::initialize(); }
 

@@ -5,6 +5,7 @@
 
 #include "screens/script.h"
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 
@@ -50,16 +51,20 @@ struct RecordedGameLoop {
 extern ScriptGame playback;
 
 // The game screen fed from `playback`, one step per tick, until its steps run
-// out; Esc on the keyboard ends it at once, and the keyboard is read for
-// nothing else.
+// out or the game ends as the game screen ends it (lost, or left with a
+// step's Esc); Esc on the keyboard ends it at once, and the keyboard is read
+// for nothing else.  A small mark in the canvas's top right corner, a white
+// triangle on black, says that the game shown is a replay.
 struct PlaybackLoop {
     static constexpr bool ingame = true;
     static void initialize();
     static bool quitcondition();
     static void logic();
     static void draw();
-    // Esc ended the playback.
+    // Esc on the keyboard ended the playback.
     static bool escaped();
+    // The steps played.
+    static std::size_t played();
 };
 
 // The game-over screen after a playback: as after a played game, and it ends

@@ -26,7 +26,7 @@ std::vector<ScriptGame> read_script(const std::string& path)
         throw std::invalid_argument(path + ": not a regular file that can be read, of at most " +
                                     std::to_string(largestscript >> 20) + " MiB");
     try {
-        return parse_script(std::string(bytes->begin(), bytes->end()));
+        return parse_script(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(path + ": " + e.what());
     }
@@ -48,4 +48,11 @@ bool step_game(const Keys& keys)
     GameLoop::step(keys);
     // Only a turn sets the clock back to 0; a step always advances it first.
     return other_count == 0;
+}
+
+std::string steps_after_end(std::size_t step, std::size_t left)
+{
+    return std::string("the game ") + (dead ? "is lost" : "is left with Esc") + " at step " +
+           std::to_string(step) + (left == 1 ? "; the step after it is" : "; the " + std::to_string(left) +
+           " steps after it are") + " not played";
 }

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// The largest script file read: about 25 days of steps.
+// The largest script file read: at the three bytes a step takes in a
+// recorded file (`"",`), about 22 million steps, 8 days of play.
 constexpr std::size_t largestscript = 64u << 20;
 
 // Reads and parses the script at `path`, a regular file of at most
@@ -31,3 +32,8 @@ void start_game(unsigned int seed, int other_count0, Smell smell);
 // One tick of the turn clock, then one logic step with `keys` down.  True
 // when a game turn ran in it.
 bool step_game(const Keys& keys);
+
+// A game's playback stops where the game screen would have ended it, lost or
+// left with Esc: what it says when the game ended at `step` with `left`
+// steps of its script after it, which are not played.
+std::string steps_after_end(std::size_t step, std::size_t left);

@@ -6,8 +6,12 @@
 #include "screens/game.h"
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A game's seed is an unsigned 32-bit number.
@@ -23,18 +27,41 @@ constexpr int maxnesting = 16;
 Keys parse_keys(const std::string& letters);
 std::string keys_letters(const Keys& k);
 
+// Text from a file as a message may quote it: control characters (C0, DEL,
+// C1) written as \u00XX, bytes that are not UTF-8 as \xXX, and cut after
+// `shownchars` characters with "..." after it.
+constexpr std::size_t shownchars = 60;
+std::string shown(std::string_view text);
+
 // Parses `text` as one JSON value nested at most maxnesting deep, with no
 // field twice in an object; throws std::invalid_argument saying what the
-// text does wrong ("is not JSON: ...", "is nested deeper than ...").
-nlohmann::json parse_json(const std::string& text);
+// text does wrong ("is not JSON: ...", "is nested deeper than ...", "holds a
+// number out of range: ..."), whatever the JSON library throws.
+nlohmann::json parse_json(std::string_view text);
+
+// A game's steps, a byte each: a long replay holds millions of them.
+class Steps {
+public:
+    Steps() = default;
+    Steps(std::initializer_list<Keys> keys);
+    std::size_t size() const { return bits.size(); }
+    bool empty() const { return bits.empty(); }
+    Keys operator[](std::size_t i) const;
+    void push_back(const Keys& k);
+    void clear() { bits.clear(); }
+
+private:
+    std::vector<std::uint8_t> bits;
+};
 
 struct ScriptGame {
     unsigned int seed = 0;
     int other_count0 = 0;
-    std::vector<Keys> steps;
+    Steps steps;
 };
 
 // Parses a script {"games": [{"seed", "other_count0", "steps"}, ...]};
-// throws std::invalid_argument naming what is wrong.
-std::vector<ScriptGame> parse_script(const std::string& text);
+// throws std::invalid_argument naming what is wrong.  The steps go straight
+// into their compact form while the text is read.
+std::vector<ScriptGame> parse_script(std::string_view text);
 nlohmann::ordered_json script_json(const std::vector<ScriptGame>& games);

@@ -1,6 +1,11 @@
 # A golden recording, played with --play by the real binary, ends on the
 # game-over screen that the screenshot tool draws from the same file: the
-# game's playback runs the steps the golden traces check.
+# game's playback runs the steps the golden traces check.  While it plays,
+# the replay's mark shows in the canvas's top right corner.  Steps after the
+# game's end (a crafted file) are not played: the same recording with
+# hundreds more still ends on that screen, and the game says so.  A game
+# left with Esc ends there, with no game-over screen, as the game itself
+# goes back to the title.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 tools="$(dirname "$E2E_BIN")/tools"
@@ -12,10 +17,14 @@ mkdir "$E2E_DIR/headless"
 (cd "$E2E_ROOT" && "$tools/brakmoor-screenshots" "$golden" 0 "$E2E_DIR/headless") || fail "screenshot tool"
 steps=$(grep -o '"[UDLRE]*"' "$golden" | wc -l)
 
+# The mark: a white triangle on black, in the corner of the game screen.
+marked() { pixel_is 152 4 "255,255,255" && pixel_is 155 1 "0,0,0" && is_game; }
+
 # At ten times the pace the game-over screen lasts half a second: the game
 # is stopped while the test looks at it.
 E2E_SPEED=10 start_game "$E2E_ROOT" --play "$golden"
 wait_window
+wait_until 10 "the replay's mark on the game screen" on_screen marked
 freeze_on_gameover "$steps"
 same "$E2E_DIR/shot.png" "$E2E_DIR/headless/gameover.bmp" \
   || fail "the playback's game-over screen differs from the tool's: $(compare -metric AE "$E2E_DIR/shot.png" "$E2E_DIR/headless/gameover.bmp" null: 2>&1) pixels"
@@ -23,4 +32,28 @@ kill -CONT "$E2E_GAME_PID"
 await_exit 10
 expect_eq "$status" 0 "exit status at the end of the playback"
 [ ! -e "$XDG_DATA_HOME/brakmoor/replays" ] || fail "the playback recorded itself"
+
+# 600 more steps, arrows and fresh Esc presses, after the step that lost it.
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); d["games"][0]["steps"] += ["L", "E", "", "U", ""] * 120
+print(json.dumps(d))' "$golden" >"$E2E_DIR/longer.json"
+E2E_SPEED=10 start_game "$E2E_ROOT" --play "$E2E_DIR/longer.json"
+wait_window
+freeze_on_gameover "$steps"
+same "$E2E_DIR/shot.png" "$E2E_DIR/headless/gameover.bmp" \
+  || fail "with steps after the loss, the game-over screen differs from the tool's: $(compare -metric AE "$E2E_DIR/shot.png" "$E2E_DIR/headless/gameover.bmp" null: 2>&1) pixels"
+kill -CONT "$E2E_GAME_PID"
+await_exit 10
+expect_eq "$status" 0 "exit status at the end of the longer playback"
+expect_eq "$(cat "$E2E_DIR/stderr")" \
+  "brakmoor: $E2E_DIR/longer.json: the game is lost at step $((steps - 1)); the 600 steps after it are not played" \
+  "standard error of the longer playback"
+
+# Left with Esc at step 112, three steps before the file's end.
+E2E_SPEED=10 start_game "$E2E_ROOT" --play "$E2E_ROOT/tests/golden/esc.json"
+await_exit 20
+expect_eq "$status" 0 "exit status at the end of the abandoned game's playback"
+! said_gameover || fail "the abandoned game's playback showed a game-over screen"
+expect_eq "$(cat "$E2E_DIR/stderr")" \
+  "brakmoor: $E2E_ROOT/tests/golden/esc.json: the game is left with Esc at step 112; the 3 steps after it are not played" \
+  "standard error of the abandoned game's playback"
 e2e_pass

@@ -3,7 +3,8 @@
 # under a "-cut-short" name; one killed outright leaves no file, temporary or
 # not; a folder that cannot be made costs one line on standard error and the
 # game goes on.  Files that are not a replay are refused by --play with
-# status 2 before any display is opened.
+# status 2 before any display is opened, numbers too large for the JSON
+# library among them, and the refusal quotes the file with no control byte.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 replay="$(dirname "$E2E_BIN")/tools/brakmoor-replay"
@@ -20,11 +21,16 @@ printf '{"games": [{"seed": 1, "other_count0": 0, "steps": ["U", "X"]}]}' >"$bad
 printf '{"games": [{"seed": 1, "other_count0": 0, "steps": []}, {"seed": 2, "other_count0": 0, "steps": []}]}' >"$bad/two.json"
 printf '{"games": []}' >"$bad/none.json"
 printf '{"replay": []}' >"$bad/fields.json"
+printf '{"games":[{"seed":1e400,"other_count0":0,"steps":[]}]}' >"$bad/seed-overflow.json"
+printf '{"games":[{"seed":1,"other_count0":-1e400,"steps":[]}]}' >"$bad/clock-overflow.json"
+printf '{"games":[{"seed":1,"other_count0":0,"steps":[],"later":1E309}]}' >"$bad/field-overflow.json"
+printf '{"games":[{"seed":1,"other_count0":0,"steps":["\\u001b[2J\\u001b]0;title\\u0007"]}]}' >"$bad/escapes.json"
 while read -r file message; do
   status=0
   DISPLAY= "$E2E_BIN" --play "$bad/$file" >"$E2E_DIR/out" 2>"$E2E_DIR/err" || status=$?
   expect_eq "$status" 2 "exit status of --play $file"
   grep -qF -- "$message" "$E2E_DIR/err" || fail "--play $file: no '$message' in: $(cat "$E2E_DIR/err")"
+  ! tr -d '\n' <"$E2E_DIR/err" | LC_ALL=C grep -q '[[:cntrl:]]' || fail "--play $file: control bytes in: $(cat -v "$E2E_DIR/err")"
 done <<'TABLE'
 garbage.json not JSON
 missing.json missing field "other_count0"
@@ -33,6 +39,10 @@ two.json a replay holds one game, not 2
 none.json a replay holds one game, not 0
 fields.json needs a "games" list
 nosuch.json No such file or directory
+seed-overflow.json number overflow parsing '1e400'
+clock-overflow.json number overflow parsing '-1e400'
+field-overflow.json number overflow parsing '1E309'
+escapes.json unknown key letter '\u001b' in "\u001b[2J\u001b]0;title\u0007"
 TABLE
 status=0
 DISPLAY= "$E2E_BIN" --play >/dev/null 2>"$E2E_DIR/err" || status=$?

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The replay tool and the bot refuse what they cannot trust, with a message
 # naming the fault and a non-zero status: bad scripts and trace lines, out-of-
-# range numbers, bad bot options, lost output (a full device, a closed
-# standard output) and memory running out.  A refused replay writes no trace;
-# a doctored trace is refused naming the first differing step and field.
+# range numbers, numbers too large for the JSON library, bad bot options,
+# lost output (a full device, a closed standard output, a --script path that
+# cannot be written, found before any game is played) and memory running
+# out.  A refused replay writes no trace; a doctored trace is refused naming
+# the first differing step and field.  A message quotes the file with no
+# control byte and cut short.  A script's steps after its game has ended are
+# not played, and the tool says so; a big script replays in a few times its
+# size of memory.
 #   bash tests/golden/refusals.sh BRAKMOOR-REPLAY BRAKMOOR-BOT
 set -uo pipefail
 replay=$1
@@ -23,7 +28,11 @@ refused() {
   if [ $status -ne "$want_status" ] || ! grep -qF -- "$want" "$dir/err" ||
      grep -q 'Sanitizer\|runtime error\|terminate called' "$dir/err"; then
     echo "FAIL $name: status $status, wanted $want_status and a message with: $want"
-    echo "  stderr: $err"
+    echo "  stderr: ${err:0:500}"
+    failures=$((failures + 1))
+  elif tr -d '\n' <"$dir/err" | LC_ALL=C grep -q '[[:cntrl:]]' || [ "$(wc -c <"$dir/err")" -gt 4096 ]; then
+    echo "FAIL $name: the message holds control bytes or runs to $(wc -c <"$dir/err") bytes"
+    echo "  stderr: $(head -c 500 "$dir/err" | cat -v)"
     failures=$((failures + 1))
   elif [ -s "$dir/out" ]; then
     echo "FAIL $name: a refusal still wrote to standard output"
@@ -35,7 +44,7 @@ refused() {
 to_full() { "$@" >/dev/full; }
 stdout_closed() { "$@" >&-; }
 quiet() { "$@" >/dev/null; }
-memory_limited() { (ulimit -v 100000 && exec "$@"); }
+memory_limited() { (ulimit -v "$1" && shift && exec "$@"); }
 
 # Bad scripts: name | script text | what the message must say
 while IFS='|' read -r name text want; do
@@ -67,6 +76,26 @@ clock-wraps-at-first-step|{"games": [{"seed": 1, "other_count0": 2147483647, "st
 negative-clock|{"games": [{"seed": 1, "other_count0": -1, "steps": []}]}|"other_count0" must be a whole number from 0 to 2147483646, not -1
 step-not-string|{"games": [{"seed": 1, "other_count0": 0, "steps": ["", 7]}]}|game 0, step 1: not a string
 steps-not-list|{"games": [{"seed": 1, "other_count0": 0, "steps": "UD"}]}|"steps" must be a list of strings
+seed-overflows|{"games": [{"seed": 1e400, "other_count0": 0, "steps": []}]}|the script holds a number out of range: [json.exception.out_of_range.406] number overflow parsing '1e400'
+clock-overflows-below|{"games": [{"seed": 1, "other_count0": -1e400, "steps": []}]}|number overflow parsing '-1e400'
+unknown-field-overflows|{"games": [{"seed": 1, "other_count0": 0, "steps": [], "later": 1E309}]}|number overflow parsing '1E309'
+step-overflows|{"games": [{"seed": 1, "other_count0": 0, "steps": ["", 1e400]}]}|number overflow parsing '1e400'
+escape-bytes-in-step|{"games": [{"seed": 1, "other_count0": 0, "steps": ["\u001b[2J\u001b]0;title\u0007"]}]}|game 0, step 0: unknown key letter '\u001b' in "\u001b[2J\u001b]0;title\u0007"
+escape-bytes-in-field|{"games": [{"seed": 1, "other_count0": 0, "steps": [], "\u001b]0;x\u0007": 1}]}|unknown field "\u001b]0;x\u0007"
+EOF
+printf '{"games": [{"seed": 1, "other_count0": 0, "steps": ["\xff"]}]}' >"$dir/not-utf-8.json"
+refused not-utf-8 1 "ill-formed UTF-8 byte; last read: '\"\\xff'" "$replay" "$dir/not-utf-8.json"
+
+# Megabytes of one string or number are quoted cut short:
+# name | text before | repeated character | text after | message
+while IFS='|' read -r name before repeated after want; do
+  [ -n "$name" ] || continue
+  { printf '%s' "$before"; head -c 1048576 /dev/zero | tr '\0' "$repeated"; printf '%s' "$after"; } >"$dir/$name.json"
+  refused "$name" 1 "$want" "$replay" "$dir/$name.json"
+done <<'EOF'
+megabyte-step|{"games": [{"seed": 1, "other_count0": 0, "steps": ["|Q|"]}]}|unknown key letter 'Q' in "QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ..."
+megabyte-unclosed-string|{"games": [{"seed": 1, "other_count0": 0, "steps": ["|Q||missing closing quote; last read: '"QQQQQ
+megabyte-number|{"games": [{"seed": 1|0|e400}]}|number overflow parsing '10000000000
 EOF
 
 refused missing-script 1 "cannot read $dir/no-such-script.json: No such file or directory" "$replay" "$dir/no-such-script.json"
@@ -84,7 +113,7 @@ refused changed-tile 1 "game 0 step 28: field 'tiles'[0][0]: expected 4, got 11"
 head -n 20 "$trace" >"$dir/short.jsonl"
 refused short-trace 1 "the recorded trace ends at line 20" "$replay" --check "$dir/short.jsonl" "$script"
 { cat "$trace"; tail -n 1 "$trace"; } >"$dir/long.jsonl"
-refused long-trace 1 "the recorded trace goes on after the last step" "$replay" --check "$dir/long.jsonl" "$script"
+refused long-trace 1 "the recorded trace goes on after the last step" "$replay" --past-end --check "$dir/long.jsonl" "$script"
 refused trace-directory 1 "tests/golden is a directory, not a file" "$replay" --check tests/golden "$script"
 
 # Trace lines of shapes a trace never has, as line 3: name | line | message
@@ -98,6 +127,7 @@ trace-line-number|7|the recorded line is a JSON number, not an object
 trace-line-string|"kills"|the recorded line is a JSON string, not an object
 trace-line-true|true|the recorded line is a JSON boolean, not an object
 trace-line-not-json|{"game": 0,|the recorded line is not JSON
+trace-line-overflows|{"game": 0, "kills": 1e400}|the recorded line holds a number out of range
 EOF
 { head -c 100000 /dev/zero | tr '\0' '['; head -c 100000 /dev/zero | tr '\0' ']'; echo; } >"$dir/deep.jsonl"
 refused trace-line-nested-100000-deep 1 "deep.jsonl:1: game 0 step -1: the recorded line is nested deeper than 16 levels" \
@@ -126,17 +156,46 @@ unknown-option|--frob|unknown option --frob
 missing-value|--tail|--tail needs a value
 EOF
 
-# Memory running out while a script is read (about 250 MB for these 3 million
-# steps) is reported.  A sanitizer's reserved address space cannot live under
-# the limit, so that build skips it.
+# A script's steps after its game has ended are not played: murder.json, lost
+# at its last step, with 300 steps more (arrows and fresh Esc presses) ends on
+# the same state, and the tool says so; --past-end plays them.
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); d["games"][0]["steps"] += ["U", "E", ""] * 100
+print(json.dumps(d))' tests/golden/murder.json >"$dir/after-death.json"
+"$replay" --every-turn "$dir/after-death.json" >"$dir/out" 2>"$dir/err"
+status=$?
+said="brakmoor-replay: $dir/after-death.json: game 0: the game is lost at step 620; the 300 steps after it are not played"
+if [ $status -ne 0 ] || [ "$(cat "$dir/err")" != "$said" ] ||
+   ! cmp -s <(tail -n 1 "$dir/out") <(tail -n 1 tests/golden/murder.turns.jsonl); then
+  echo "FAIL steps-after-death: status $status, stderr '$(head -c 300 "$dir/err")', last line: $(tail -n 1 "$dir/out" | head -c 150)"
+  failures=$((failures + 1))
+elif [ "$("$replay" --every-turn --past-end "$dir/after-death.json" | wc -l)" -le "$(wc -l <"$dir/out")" ]; then
+  echo "FAIL steps-after-death: --past-end did not play the steps after the end"
+  failures=$((failures + 1))
+else
+  echo "ok   steps-after-death: $(cat "$dir/err")"
+fi
+
+# Memory: 10 million steps (30 MB) replay within 4 times their file, or run
+# out under a limit below what they need, which is reported.  The game in it
+# is left with Esc at its second step.  A sanitizer's reserved address space
+# cannot live under a limit, so that build skips both.
 libs=$(ldd "$replay")
 if [[ $libs == *libasan* || $libs == *libtsan* ]]; then
-  echo "skip out-of-memory: a sanitizer build cannot run under a memory limit"
+  echo "skip out-of-memory, big-script-memory: a sanitizer build cannot run under a memory limit"
 else
-  awk 'BEGIN { printf "{\"games\": [{\"seed\": 1, \"other_count0\": 0, \"steps\": ["
-              for (i = 0; i < 3000000; i++) printf "\"\","
-              printf "\"\"]}]}" }' >"$dir/big.json"
-  refused out-of-memory 1 "brakmoor-replay: out of memory" memory_limited "$replay" "$dir/big.json"
+  awk 'BEGIN { printf "{\"games\": [{\"seed\": 1, \"other_count0\": 0, \"steps\": [\"\", \"E\""
+              for (i = 2; i < 10000000; i++) printf ",\"\""
+              printf "]}]}" }' >"$dir/big.json"
+  refused out-of-memory 1 "brakmoor-replay: out of memory" memory_limited 40000 "$replay" "$dir/big.json"
+  limit=$((4 * $(stat -c %s "$dir/big.json") / 1024))
+  memory_limited "$limit" "$replay" "$dir/big.json" >"$dir/out" 2>"$dir/err"
+  status=$?
+  if [ $status -ne 0 ] || ! grep -qF "left with Esc at step 1; the 9999998 steps after it are not played" "$dir/err"; then
+    echo "FAIL big-script-memory: status $status under $limit KiB: $(head -c 300 "$dir/err")"
+    failures=$((failures + 1))
+  else
+    echo "ok   big-script-memory: $(stat -c %s "$dir/big.json") bytes replayed in $limit KiB of address space"
+  fi
 fi
 
 if [ $failures -ne 0 ]; then

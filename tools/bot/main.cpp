@@ -49,6 +49,7 @@ int usage()
         "  --max-turns T     press Esc once T turns have run (default 3000)\n"
         "  --idle-after T    press nothing once T turns have run\n"
         "  --tail N          N more steps with no key after each game has ended\n"
+        "                    (brakmoor-replay --past-end plays them back)\n"
         "  --script FILE     write the games played as a replay script\n"
         "  --soak            check the rules' invariants after every step and the heap\n"
         "                    from game to game; exit 1 at the first fault\n"

@@ -1,8 +1,11 @@
 // brakmoor-replay: runs a script of games headless through the real game
 // screen and writes a JSON-lines trace, or checks it against a recorded one.
+// A game ends where the game screen would have ended it; the steps a script
+// holds after that are not played (one line on standard error says so)
+// unless --past-end asks for them, as the bot's --tail records them.
 //
-//   brakmoor-replay [--every-turn] SCRIPT.json              trace to stdout
-//   brakmoor-replay [--every-turn] --check TRACE SCRIPT.json
+//   brakmoor-replay [--every-turn] [--past-end] SCRIPT.json              trace to stdout
+//   brakmoor-replay [--every-turn] [--past-end] --check TRACE SCRIPT.json
 #include "frame/flags.h"
 #include "headless/files.h"
 #include "headless/session.h"
@@ -15,13 +18,14 @@ namespace {
 
 struct Options {
     bool everyturn = false;
+    bool pastend = false;
     std::string checkpath;  // empty: write the trace to standard output
     std::string scriptpath;
 };
 
 int usage()
 {
-    std::cerr << "usage: brakmoor-replay [--every-turn] [--check TRACE.jsonl] SCRIPT.json\n";
+    std::cerr << "usage: brakmoor-replay [--every-turn] [--past-end] [--check TRACE.jsonl] SCRIPT.json\n";
     return 2;
 }
 
@@ -31,6 +35,8 @@ bool parse(int argc, char** argv, Options& o)
         const std::string arg = argv[i];
         if (arg == "--every-turn")
             o.everyturn = true;
+        else if (arg == "--past-end")
+            o.pastend = true;
         else if (arg == "--check" && i + 1 < argc)
             o.checkpath = argv[++i];
         else if (!arg.empty() && arg[0] != '-' && o.scriptpath.empty())
@@ -46,7 +52,7 @@ std::string first_difference(const nlohmann::json& want, const nlohmann::json& g
 {
     for (auto it = want.begin(); it != want.end(); ++it) {
         if (!got.contains(it.key()))
-            return "field '" + it.key() + "' is missing";
+            return "field '" + shown(it.key()) + "' is missing";
         const nlohmann::json& g = got[it.key()];
         if (*it == g)
             continue;
@@ -60,14 +66,14 @@ std::string first_difference(const nlohmann::json& want, const nlohmann::json& g
                 if (wi.is_array() && gi.is_array() && wi.size() == gi.size())
                     for (std::size_t j = 0; j < wi.size(); ++j)
                         if (wi[j] != gi[j]) {
-                            where += "[" + std::to_string(j) + "]: expected " + wi[j].dump() +
-                                     ", got " + gi[j].dump();
+                            where += "[" + std::to_string(j) + "]: expected " + shown(wi[j].dump()) +
+                                     ", got " + shown(gi[j].dump());
                             return where;
                         }
-                return where + ": expected " + wi.dump() + ", got " + gi.dump();
+                return where + ": expected " + shown(wi.dump()) + ", got " + shown(gi.dump());
             }
         }
-        return where + ": expected " + it->dump() + ", got " + g.dump();
+        return where + ": expected " + shown(it->dump()) + ", got " + shown(g.dump());
     }
     return "extra fields";
 }
@@ -127,9 +133,10 @@ bool write_line(const nlohmann::ordered_json& state)
 }
 
 // Runs every game of the script and hands each traced state to `emit` (every
-// step, or with `everyturn` the start, each turn and the last step); false as
-// soon as `emit` is.
-bool replay(const std::vector<ScriptGame>& games, bool everyturn,
+// step, or with --every-turn the start, each turn and the last step played);
+// false as soon as `emit` is.  A game ends where the game screen ends one,
+// unless --past-end asks for the steps after that too.
+bool replay(const Options& o, const std::vector<ScriptGame>& games,
             const std::function<bool(const nlohmann::ordered_json&)>& emit)
 {
     for (std::size_t g = 0; g < games.size(); ++g) {
@@ -139,9 +146,16 @@ bool replay(const std::vector<ScriptGame>& games, bool everyturn,
             return false;
         for (std::size_t i = 0; i < game.steps.size(); ++i) {
             const bool turn = step_game(game.steps[i]);
-            const bool last = i + 1 == game.steps.size();
-            if ((!everyturn || turn || last) && !emit(game_state(int(g), int(i))))
+            const bool over = !o.pastend && GameLoop::quitcondition();
+            const bool last = i + 1 == game.steps.size() || over;
+            if ((!o.everyturn || turn || last) && !emit(game_state(int(g), int(i))))
                 return false;
+            if (over) {
+                if (i + 1 < game.steps.size())
+                    std::cerr << "brakmoor-replay: " << o.scriptpath << ": game " << g << ": "
+                              << steps_after_end(i, game.steps.size() - i - 1) << "\n";
+                break;
+            }
         }
     }
     return true;
@@ -164,11 +178,11 @@ int run(const Options& o)
     }
     if (o.checkpath.empty()) {
         require_stdout();
-        replay(games, o.everyturn, write_line);
+        replay(o, games, write_line);
         finish_file(stdout, "the trace to standard output");
         return 0;
     }
-    if (!replay(games, o.everyturn, [&](const nlohmann::ordered_json& s) { return compare(trace, s); }))
+    if (!replay(o, games, [&](const nlohmann::ordered_json& s) { return compare(trace, s); }))
         return 1;
     std::string line;
     if (next_line(trace, line)) {
