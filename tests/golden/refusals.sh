@@ -140,6 +140,9 @@ refused bot-to-full-device 1 "cannot write standard output: No space left on dev
 refused bot-to-closed-stdout 1 "standard output is closed" stdout_closed "$bot" --max-turns 2
 refused bot-script-to-full-device 1 "cannot write /dev/full: No space left on device" quiet "$bot" --max-turns 2 --script /dev/full
 refused bot-script-directory 1 "cannot write $dir: it is a directory" quiet "$bot" --max-turns 2 --script "$dir"
+# Before any game: nothing on standard output, not even the bot's line per game.
+refused bot-script-missing-directory 1 "cannot write $dir/none/s.json: No such file or directory" \
+  "$bot" --max-turns 2 --script "$dir/none/s.json"
 
 # Bad bot options print the usage after naming the value: name | options | message
 while IFS='|' read -r name options want; do

@@ -250,6 +250,10 @@ int run(const Options& o)
         return 2;
     }
 
+    // Opened before any game is played, so that a path that cannot be
+    // written costs no games.
+    std::FILE* scriptfile = o.scriptpath.empty() ? nullptr : create_file(o.scriptpath);
+
     const auto began = std::chrono::steady_clock::now();
     std::vector<ScriptGame> played;
     Tally tally;
@@ -292,10 +296,9 @@ int run(const Options& o)
     std::cout << "\n";
 
     finish_file(stdout, "standard output");
-    if (!o.scriptpath.empty()) {
-        std::FILE* out = create_file(o.scriptpath);
-        write_text(out, script_json(played).dump() + "\n", o.scriptpath);
-        finish_file(out, o.scriptpath);
+    if (scriptfile) {
+        write_text(scriptfile, script_json(played).dump() + "\n", o.scriptpath);
+        finish_file(scriptfile, o.scriptpath);
     }
     return 0;
 }
