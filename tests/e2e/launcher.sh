@@ -1,0 +1,43 @@
+# The installed launcher changes to the data directory before it starts the
+# game, yet a replay named on its command line is the caller's: a relative
+# --play FILE or --play=FILE is found from the directory the launcher was
+# started in.  A refusal names the file as found; an absolute path and the
+# other options pass unchanged; a relative recording plays to its game-over
+# screen.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+prefix="$E2E_DIR/prefix"
+cmake --install "$(dirname "$E2E_BIN")" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 \
+  || fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
+launcher="$prefix/bin/brakmoor"
+[ -x "$launcher" ] || fail "no launcher at $launcher"
+caller="$E2E_DIR/the caller's dir"
+mkdir -p "$caller/sub dir"
+printf 'not json' >"$caller/bad.json"
+cp "$caller/bad.json" "$caller/sub dir/bad.json"
+cp "$E2E_ROOT/tests/golden/murder.json" "$caller/sub dir/murder.json"
+
+# Without a display: a refused file names the path the game was given; a
+# good one gets past the reading of the file to the display ("cannot start").
+while IFS='|' read -r status message args; do
+  got=0
+  (cd "$caller" && unset DISPLAY && eval "exec \"\$launcher\" $args") >"$E2E_DIR/out" 2>"$E2E_DIR/err" || got=$?
+  expect_eq "$got" "$status" "status of brakmoor $args"
+  grep -qF -- "$message" "$E2E_DIR/err" || fail "brakmoor $args said '$(cat "$E2E_DIR/err")', not '$message'"
+done <<EOF
+2|brakmoor: $caller/bad.json: the script is not JSON|--play bad.json
+2|brakmoor: $caller/sub dir/bad.json: the script is not JSON|--window --play="sub dir/bad.json"
+2|brakmoor: $caller/sub dir/../bad.json: the script is not JSON|--play "sub dir/../bad.json" --fullscreen
+2|brakmoor: $caller/bad.json: the script is not JSON|--play "\$PWD/bad.json"
+2|brakmoor: cannot read $caller/--window: No such file or directory|--play --window
+2|--play needs a replay file|--play=
+1|Brakmoor cannot start|--play "sub dir/murder.json"
+1|Brakmoor cannot start|--play="sub dir/murder.json" --window
+EOF
+
+# On the display, the relative recording plays to its game-over screen.
+E2E_SPEED=10 E2E_BIN="$launcher" start_game "$caller" --play "sub dir/murder.json"
+await_exit 60
+expect_eq "$status" 0 "exit status of the relative playback"
+said_gameover || fail "the relative playback showed no game-over screen: $(tail -3 "$E2E_DIR/stderr")"
+e2e_pass
