@@ -34,8 +34,7 @@ expect_eq "$status" 0 "exit status at the end of the playback"
 [ ! -e "$XDG_DATA_HOME/brakmoor/replays" ] || fail "the playback recorded itself"
 
 # 600 more steps, arrows and fresh Esc presses, after the step that lost it.
-python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); d["games"][0]["steps"] += ["L", "E", "", "U", ""] * 120
-print(json.dumps(d))' "$golden" >"$E2E_DIR/longer.json"
+sed "s/]}]}\$/$(printf ',"L","E","","U",""%.0s' $(seq 120))]}]}/" "$golden" >"$E2E_DIR/longer.json"
 E2E_SPEED=10 start_game "$E2E_ROOT" --play "$E2E_DIR/longer.json"
 wait_window
 freeze_on_gameover "$steps"

@@ -162,8 +162,7 @@ EOF
 # A script's steps after its game has ended are not played: murder.json, lost
 # at its last step, with 300 steps more (arrows and fresh Esc presses) ends on
 # the same state, and the tool says so; --past-end plays them.
-python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); d["games"][0]["steps"] += ["U", "E", ""] * 100
-print(json.dumps(d))' tests/golden/murder.json >"$dir/after-death.json"
+sed "s/]}]}\$/$(printf ',"U","E",""%.0s' $(seq 100))]}]}/" tests/golden/murder.json >"$dir/after-death.json"
 "$replay" --every-turn "$dir/after-death.json" >"$dir/out" 2>"$dir/err"
 status=$?
 said="brakmoor-replay: $dir/after-death.json: game 0: the game is lost at step 620; the 300 steps after it are not played"
