@@ -11,6 +11,9 @@ cmake --install "$(dirname "$E2E_BIN")" --prefix "$prefix" >"$E2E_DIR/install.lo
   || fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
 launcher="$prefix/bin/brakmoor"
 [ -x "$launcher" ] || fail "no launcher at $launcher"
+# A sanitizer build's game runs silent through the allegro.cfg beside it.
+cfg="$(dirname "$E2E_BIN")/allegro.cfg"
+[ ! -f "$cfg" ] || cp "$cfg" "$prefix/libexec/brakmoor/"
 caller="$E2E_DIR/the caller's dir"
 mkdir -p "$caller/sub dir"
 printf 'not json' >"$caller/bad.json"
