@@ -45,7 +45,6 @@ public:
     Steps() = default;
     Steps(std::initializer_list<Keys> keys);
     std::size_t size() const { return bits.size(); }
-    bool empty() const { return bits.empty(); }
     Keys operator[](std::size_t i) const;
     void push_back(const Keys& k);
     void clear() { bits.clear(); }
