@@ -129,47 +129,9 @@ run_case() {
 }
 
 E2E_BIN_ARG=$1
-# One run of the case named by CASE_NAME: the driver below starts these.
-if [ -n "${CASE_NAME:-}" ]; then
-  for c in "${cases[@]}"; do
-    set -- $c
-    [ "$1" = "$CASE_NAME" ] && { run_case "$@"; exit 0; }
-  done
-  fail "no case $CASE_NAME"
-fi
+run_named_case
 
 exit_jobs=${EXIT_JOBS:-3}
 [ -n "${EXIT_JOBS:-}" ] || [ "$(nproc)" -gt 2 ] || exit_jobs=1
-runs=${EXIT_RUNS:-1}
-results=$(mktemp -d /tmp/brakmoor-exit.XXXXXX)
-trap 'rm -rf "$results"' EXIT
-for c in "${cases[@]}"; do
-  set -- $c
-  for r in $(seq 1 "$runs"); do
-    while [ "$(jobs -rp | wc -l)" -ge "$exit_jobs" ]; do wait -n; done
-    (st=0
-     CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" >"$results/$1.$r.out" 2>"$results/$1.$r.err" || st=$?
-     echo $st >"$results/$1.$r.rc") &
-  done
-done
-wait
-failed=0
-printf '%-18s %5s %6s %8s\n' case runs passed "max ms"
-for c in "${cases[@]}"; do
-  set -- $c
-  pass=0 max=0
-  for r in $(seq 1 "$runs"); do
-    sed -n '/^retry/{s/^/  /;p}' "$results/$1.$r.err"
-    if [ "$(cat "$results/$1.$r.rc")" = 0 ]; then
-      pass=$((pass + 1))
-      ms=$(grep -E '^[0-9]+$' "$results/$1.$r.out" | tail -1)
-      [ "$ms" -gt "$max" ] && max=$ms
-    else
-      failed=1
-      sed -n '/FAIL/{s/^/  /;p}' "$results/$1.$r.err" | sed -n 1,2p
-    fi
-  done
-  printf '%-18s %5d %6d %8d\n' "$1" "$runs" "$pass" "$max"
-done
-[ "$failed" = 0 ] || { echo "FAIL: some runs did not end as they should" >&2; exit 1; }
+run_cases "$E2E_BIN_ARG" "$exit_jobs" "${EXIT_RUNS:-1}"
 echo "PASS: $(basename "$0" .sh)"

@@ -76,35 +76,7 @@ AC
 }
 
 E2E_BIN_ARG=$1
-if [ -n "${CASE_NAME:-}" ]; then
-  for c in "${cases[@]}"; do
-    set -- $c
-    [ "$1" = "$CASE_NAME" ] && { run_case "$@"; exit 0; }
-  done
-  fail "no case $CASE_NAME"
-fi
+run_named_case
 
-runs=${STUCK_RUNS:-1}
-failed=0
-printf '%-16s %5s %6s %8s\n' case runs passed "max ms"
-for c in "${cases[@]}"; do
-  set -- $c
-  pass=0 max=0
-  for r in $(seq 1 "$runs"); do
-    st=0
-    out=$(CASE_NAME=$1 bash "$0" "$E2E_BIN_ARG" 2>"/tmp/brakmoor-stuck-$$.err") || st=$?
-    if [ "$st" = 0 ]; then
-      pass=$((pass + 1))
-      ms=$(echo "$out" | grep -E '^[0-9]+$' | tail -1)
-      [ "$ms" -gt "$max" ] && max=$ms
-    else
-      failed=1
-      echo "  run $r: status $st" >&2
-      sed -n 's/^/  /p' "/tmp/brakmoor-stuck-$$.err" | tail -n 3 >&2
-    fi
-  done
-  printf '%-16s %5d %6d %8d\n' "$1" "$runs" "$pass" "$max"
-done
-rm -f "/tmp/brakmoor-stuck-$$.err"
-[ "$failed" = 0 ] || { echo "FAIL: some runs did not end as they should" >&2; exit 1; }
+run_cases "$E2E_BIN_ARG" 1 "${STUCK_RUNS:-1}"
 echo "PASS: $(basename "$0" .sh)"

@@ -4,8 +4,9 @@
 # Usage in a test: source lib.sh; e2e_setup "$1"; ...; e2e_pass
 # This file holds what every helper leans on: failing a test, clocks and
 # polls.  The rest comes from lib/: display.sh (the display, sound, message
-# box and the game's process), signatures.sh (what the screen shows) and
-# walks.sh (the ways between screens).
+# box and the game's process), signatures.sh (what the screen shows),
+# walks.sh (the ways between screens) and cases.sh (scripts of many cases,
+# each in a child process).
 # Any command that fails outside a condition ends the test with its line: a
 # tool that broke must not look like a check that passed.
 set -eEuo pipefail
@@ -68,3 +69,4 @@ game_sleep() { sleep "$(awk -v s="$1" -v x="${E2E_SPEED:-1}" 'BEGIN { printf "%.
 source "$E2E_ROOT/tests/e2e/lib/display.sh"
 source "$E2E_ROOT/tests/e2e/lib/signatures.sh"
 source "$E2E_ROOT/tests/e2e/lib/walks.sh"
+source "$E2E_ROOT/tests/e2e/lib/cases.sh"
