@@ -5,8 +5,7 @@
 # without the game-over screen.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-replay="$(dirname "$E2E_BIN")/tools/brakmoor-replay"
-[ -x "$replay" ] || fail "no replay tool beside the game at $replay"
+tool_beside_game replay brakmoor-replay
 sheet_as_text
 
 # Names what every grid cell of the last screenshot shows: a tile code drawn

@@ -8,8 +8,7 @@
 # the second button ends it at once.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-standin="$(dirname "$E2E_BIN")/tools/brakmoor-standin-pad"
-[ -x "$standin" ] || fail "no stand-in pad beside the game at $standin"
+tool_beside_game standin brakmoor-standin-pad
 if [ ! -c /dev/fuse ]; then
   echo "SKIP: no /dev/fuse, so no stand-in pad can be served here"
   exit 77

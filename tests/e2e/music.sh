@@ -5,8 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-render="$(dirname "$E2E_BIN")/tools/xmrender"
-[ -x "$render" ] || fail "no xmrender beside the game binary ($render)"
+tool_beside_game render xmrender
 
 # Left alone, the intro card ends by itself after about 2 s.  The capture
 # sink is not paced by the clock, so the intro's share of it is measured: what

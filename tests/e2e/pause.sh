@@ -7,8 +7,7 @@
 # step: no step ran while paused, and the pause before left none either.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-tools="$(dirname "$E2E_BIN")/tools"
-[ -x "$tools/brakmoor-screenshots" ] || fail "no screenshot tool in $tools"
+tool_beside_game screenshots brakmoor-screenshots
 export XDG_DATA_HOME="$E2E_DIR/data"
 replays="$XDG_DATA_HOME/brakmoor/replays"
 speed=4
@@ -67,7 +66,7 @@ recording=$(ls "$replays"/*-cut-short.json 2>/dev/null | sed -n 1p)
 [ -n "$recording" ] || fail "no cut-short recording in $replays: $(ls -A "$replays" 2>&1)"
 steps=$(grep -o '"[UDLRE]*"' "$recording" | wc -l)
 mkdir "$E2E_DIR/headless"
-(cd "$E2E_ROOT" && "$tools/brakmoor-screenshots" "$recording" $((steps - 1)) "$E2E_DIR/headless") ||
+(cd "$E2E_ROOT" && "$screenshots" "$recording" $((steps - 1)) "$E2E_DIR/headless") ||
   fail "the screenshot tool refused the recording"
 # Outside the sign, the paused picture is the last step's canvas.
 hide_sign() { convert "$1" -fill black -draw "rectangle 192,208 447,271" "$2"; }

@@ -8,13 +8,12 @@
 # goes back to the title.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-tools="$(dirname "$E2E_BIN")/tools"
-[ -x "$tools/brakmoor-screenshots" ] || fail "no screenshot tool in $tools"
+tool_beside_game screenshots brakmoor-screenshots
 export XDG_DATA_HOME="$E2E_DIR/data"
 golden="$E2E_ROOT/tests/golden/lost300.json"  # one game, lost past 300 kills
 
 mkdir "$E2E_DIR/headless"
-(cd "$E2E_ROOT" && "$tools/brakmoor-screenshots" "$golden" 0 "$E2E_DIR/headless") || fail "screenshot tool"
+(cd "$E2E_ROOT" && "$screenshots" "$golden" 0 "$E2E_DIR/headless") || fail "screenshot tool"
 steps=$(grep -o '"[UDLRE]*"' "$golden" | wc -l)
 
 # The mark: a white triangle on black, in the corner of the game screen.

@@ -5,8 +5,8 @@
 # --play shows the game again and ends on the identical game-over screen.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-tools="$(dirname "$E2E_BIN")/tools"
-[ -x "$tools/brakmoor-replay" ] && [ -x "$tools/brakmoor-screenshots" ] || fail "no replay or screenshot tool in $tools"
+tool_beside_game replay brakmoor-replay
+tool_beside_game screenshots brakmoor-screenshots
 export XDG_DATA_HOME="$E2E_DIR/data"
 replays="$XDG_DATA_HOME/brakmoor/replays"
 
@@ -53,7 +53,7 @@ name=$(cat "$E2E_DIR/listing")
 named="${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}"
 recording="$replays/$name"
 
-"$tools/brakmoor-replay" "$recording" >"$E2E_DIR/trace" || fail "the replay tool refused the recording"
+"$replay" "$recording" >"$E2E_DIR/trace" || fail "the replay tool refused the recording"
 last=$(tail -1 "$E2E_DIR/trace" | sed -E 's/.*"kills":([0-9]+),"empire":([0-9]+),"maxempire":([0-9]+),"dead":(true|false).*/\1 \2 \3 \4/')
 expect_eq "$last" "$named true" "score, size, maximum and loss on the replay's last line"
 steps=$(grep -o '"[UDLRE]*"' "$recording" | wc -l)
@@ -61,7 +61,7 @@ echo "recorded game: $steps steps, score $named"
 
 # The game-over screen the player saw is the recorded game's, drawn headless.
 mkdir "$E2E_DIR/headless"
-(cd "$E2E_ROOT" && "$tools/brakmoor-screenshots" "$recording" 0 "$E2E_DIR/headless") || fail "screenshot tool"
+(cd "$E2E_ROOT" && "$screenshots" "$recording" 0 "$E2E_DIR/headless") || fail "screenshot tool"
 same "$E2E_DIR/over-played.png" "$E2E_DIR/headless/gameover.bmp" \
   || fail "the played game-over screen differs from the recording's: $(compare -metric AE "$E2E_DIR/over-played.png" "$E2E_DIR/headless/gameover.bmp" null: 2>&1) pixels"
 

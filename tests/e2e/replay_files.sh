@@ -7,8 +7,7 @@
 # library among them, and the refusal quotes the file with no control byte.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-replay="$(dirname "$E2E_BIN")/tools/brakmoor-replay"
-[ -x "$replay" ] || fail "no replay tool beside the game at $replay"
+tool_beside_game replay brakmoor-replay
 export XDG_DATA_HOME="$E2E_DIR/data"
 replays="$XDG_DATA_HOME/brakmoor/replays"
 

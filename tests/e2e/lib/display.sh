@@ -155,3 +155,12 @@ await_exit() {
   wait "$E2E_GAME_PID" || status=$?
   E2E_GAME_PID=""
 }
+
+# Sets the variable named $1 to the path of the tool $2, built beside the
+# game; fails the test when it is not there.
+tool_beside_game() {
+  local path
+  path="$(dirname "$E2E_BIN")/tools/$2"
+  [ -x "$path" ] || fail "no $2 beside the game at $path"
+  printf -v "$1" '%s' "$path"
+}
