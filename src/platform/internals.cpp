@@ -87,7 +87,7 @@ int on_x_error(Display* d, XErrorEvent* e)
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 // A request about window `w` to the window manager, as the desktop's window
-// manager specification has it: a client message to the root window.
+// manager hints (EWMH) have it: a client message to the root window.
 void ask_window_manager(Window w, const char* request, long l0, long l1, long l3)
 {
     XEvent e{};

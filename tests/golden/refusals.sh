@@ -168,7 +168,7 @@ status=$?
 said="brakmoor-replay: $dir/after-death.json: game 0: the game is lost at step 620; the 300 steps after it are not played"
 if [ $status -ne 0 ] || [ "$(cat "$dir/err")" != "$said" ] ||
    ! cmp -s <(tail -n 1 "$dir/out") <(tail -n 1 tests/golden/murder.turns.jsonl); then
-  echo "FAIL steps-after-death: status $status, stderr '$(head -c 300 "$dir/err")', last line: $(tail -n 1 "$dir/out" | head -c 150)"
+  echo "FAIL steps-after-death: status $status, stderr '$(head -c 300 "$dir/err")', last line: $(tail -n 1 "$dir/out" | cut -c 1-150)"
   failures=$((failures + 1))
 elif [ "$("$replay" --every-turn --past-end "$dir/after-death.json" | wc -l)" -le "$(wc -l <"$dir/out")" ]; then
   echo "FAIL steps-after-death: --past-end did not play the steps after the end"
