@@ -20,11 +20,14 @@ void sweep(float (&field)[xtiles][ytiles], SourceValue source)
 {
     for (int x = innerleft; x <= innerright; ++x) {
         for (int y = innertop; y <= innerbottom; ++y) {
-            if (canenemymove(x, y))
-                field[x][y] =
-                    (field[x - 1][y] + field[x + 1][y] + field[x][y - 1] + field[x][y + 1]) /
-                    neighbourcount;
-            else
+            if (canenemymove(x, y)) {
+                // One rounded float per step, left, right, up, down: a wider
+                // float unit then sums as every other machine does.
+                float sum = field[x - 1][y] + field[x + 1][y];
+                sum += field[x][y - 1];
+                sum += field[x][y + 1];
+                field[x][y] = sum / neighbourcount;
+            } else
                 field[x][y] = source(x, y);
         }
     }
