@@ -17,6 +17,10 @@
 
 namespace {
 
+// What the keyboard writes for a key it holds: -1 in the library's plain
+// char, which reads 255 where char is unsigned (ARM).
+constexpr char keyboardheld = static_cast<char>(-1);
+
 // Keys by letter, as set_keys names them.
 const struct {
     char letter;
@@ -204,23 +208,23 @@ INSTANTIATE_TEST_SUITE_P(Layouts, GamepadStart,
 
 TEST_F(GamepadTest, TheKeyboardKeepsTheKeysItHolds)
 {
-    // Held on the keyboard (which writes -1) before the pad: the pad's
+    // Held on the keyboard before the pad: the pad's
     // release leaves it held.
-    key[KEY_UP] = -1;
+    key[KEY_UP] = keyboardheld;
     push(dpad, 0, -full);
     poll_gamepad();
     push(dpad, 0, 0);
     poll_gamepad();
-    EXPECT_EQ(key[KEY_UP], -1);
+    EXPECT_EQ(key[KEY_UP], keyboardheld);
 
     // Pressed on the keyboard while the pad holds it: the same.
     key[KEY_UP] = 0;
     push(dpad, 0, -full);
     poll_gamepad();
-    key[KEY_UP] = -1;
+    key[KEY_UP] = keyboardheld;
     push(dpad, 0, 0);
     poll_gamepad();
-    EXPECT_EQ(key[KEY_UP], -1);
+    EXPECT_EQ(key[KEY_UP], keyboardheld);
 
     // Let go on the keyboard while the pad still holds it: held again.
     push(dpad, 0, -full);
@@ -254,13 +258,13 @@ TEST_F(GamepadTest, NoPadChangesNoKey)
 {
     num_joysticks = 0;
     take_gamepad();
-    key[KEY_DOWN] = -1;
+    key[KEY_DOWN] = keyboardheld;
     push(leftstick, 0, -128);
     push(dpad, -full, 0);
     buttons(~0u);
     poll_gamepad();
     EXPECT_EQ(held(), "D");
-    EXPECT_EQ(key[KEY_DOWN], -1);
+    EXPECT_EQ(key[KEY_DOWN], keyboardheld);
     EXPECT_EQ(presses(), "");
 }
 
