@@ -2,6 +2,7 @@
 // bounded size, and the loaders refuse every file that is missing, empty, cut
 // short, of another kind, not a file at all, or one of the inputs that once
 // crashed, hung or corrupted the game (tests/data/), and keep the files the game ships.
+#include "frame/bmpcheck.h"
 #include "frame/canvas.h"
 #include "frame/datafile.h"
 #include "frame/music.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -105,6 +107,19 @@ TEST(DataFileReader, ReadsRegularFilesWholeAndRefusesEverythingElsePromptly)
 TEST(DataFileReader, NoRoomForTheFileIsARefusalNotACrash)
 {
     constexpr std::size_t size = 64 << 20;
+    // An emulator of another machine (qemu-user) accepts an address-space
+    // limit and ignores it: there the test cannot make the room short.
+    rlimit before{};
+    getrlimit(RLIMIT_AS, &before);
+    rlimit lowered = before;
+    lowered.rlim_cur = rlim_t{1} << 40;
+    if (before.rlim_cur == RLIM_INFINITY && setrlimit(RLIMIT_AS, &lowered) == 0) {
+        rlimit now{};
+        getrlimit(RLIMIT_AS, &now);
+        setrlimit(RLIMIT_AS, &before);
+        if (now.rlim_cur != lowered.rlim_cur)
+            GTEST_SKIP() << "an address-space limit does not hold here";
+    }
     const std::string path = sparse_file("reader-no-room", size);
     ASSERT_FALSE(path.empty());
     // The address space in use now, and less room beside it than the file needs.
@@ -181,7 +196,11 @@ TEST_F(TileSheetFiles, DamagedOrTooSmallSheetsAreRefusedLikeAMissingOne)
     }
 }
 
-TEST_F(TileSheetFiles, UncompressedSheetsOfEveryPixelDepthAndOneGrownToTheBoundLoadWhole)
+// The game reads a sheet's pixels itself: every one must be what the
+// library's own BMP reader gives, at every depth (palette, bit order, byte
+// order), but for 32-bit pixels on a big-endian machine, which that reader
+// takes in the machine's byte order, swapping their colours.
+TEST_F(TileSheetFiles, UncompressedSheetsOfEveryPixelDepthAndOneGrownToTheBoundLoadWholeAsTheLibraryReadsThem)
 {
     const std::string dir = SOURCE_DIR "/";
     for (const std::string& name :
@@ -192,8 +211,39 @@ TEST_F(TileSheetFiles, UncompressedSheetsOfEveryPixelDepthAndOneGrownToTheBoundL
         EXPECT_EQ(tilemap->w, 140) << name;
         EXPECT_EQ(tilemap->h, 84) << name;
         EXPECT_EQ(bitmap_color_depth(tilemap), 32) << name;
+        const std::unique_ptr<BITMAP, void (*)(BITMAP*)> library(load_bmp(name.c_str(), nullptr), destroy_bitmap);
+        ASSERT_TRUE(library) << name;
+        const std::optional<Bytes> bytes = read_datafile(name.c_str(), tilemapmaxbytes);
+        ASSERT_TRUE(bytes) << name;
+        if (ByteReader(*bytes).u(28, 2) == 32 && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+            TearDown();
+            continue;
+        }
+        int differ = 0;
+        for (int y = 0; y < tilemap->h; ++y)
+            for (int x = 0; x < tilemap->w; ++x)
+                differ += getpixel(tilemap, x, y) != getpixel(library.get(), x, y);
+        EXPECT_EQ(differ, 0) << name << ": pixels read otherwise than the library reads them";
         TearDown();
     }
+}
+
+// Big-endian or not, a 32-bit sheet's pixels are blue, green, red, unused.
+TEST_F(TileSheetFiles, ThirtyTwoBitPixelsAreReadInTheFilesByteOrder)
+{
+    Bytes sheet(14 + 40 + 140 * 84 * 4, 0);
+    const auto put = [&](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            sheet[at + i] = static_cast<unsigned char>(v >> 8 * i);
+    };
+    sheet[0] = 'B', sheet[1] = 'M';
+    put(10, 54, 4), put(14, 40, 4), put(18, 140, 4), put(22, 84, 4), put(26, 1, 2), put(28, 32, 2);
+    put(54 + (83 * 140 + 2) * 4, 0x00112233, 4);  // pixel (2, 0), the top row stored last
+    ASSERT_TRUE(load_tilemap_bytes(sheet));
+    const int c = getpixel(tilemap, 2, 0);
+    EXPECT_EQ(getr(c), 0x11);
+    EXPECT_EQ(getg(c), 0x22);
+    EXPECT_EQ(getb(c), 0x33);
 }
 
 TEST_F(TileSheetFiles, RunLengthEncodedSheetsAreRefused)

@@ -1,5 +1,5 @@
 // The tile sheet's layout check: the BMP headers, the palette's place and
-// the pixel rows, against the sizes the game draws from.
+// the pixel rows, against the sizes the game draws from; and its pixels.
 #include "frame/bmpcheck.h"
 
 #include "frame/canvas.h"
@@ -47,4 +47,36 @@ bool usable_sheet(const Bytes& b)
         return false;
     const std::uint64_t rowbytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
     return pixels + rowbytes * static_cast<std::uint64_t>(height) <= b.size();
+}
+
+SheetSize sheet_size(const Bytes& b)
+{
+    const ByteReader r(b);
+    return {static_cast<int>(r.u(18, 4)), static_cast<int>(r.u(22, 4))};
+}
+
+std::uint32_t sheet_rgb(const Bytes& b, int x, int y)
+{
+    const ByteReader r(b);
+    const std::uint32_t bits = r.u(28, 2);
+    const SheetSize size = sheet_size(b);
+    const std::uint64_t rowbytes = (static_cast<std::uint64_t>(size.width) * bits + 31) / 32 * 4;
+    const std::uint64_t row = r.u(10, 4) + rowbytes * static_cast<std::uint64_t>(size.height - 1 - y);  // bottom-up
+    // Colours are stored blue, green, red, in the palette and in the pixels.
+    const auto bgr = [&](std::uint64_t at) { return r.u(at, 1) | r.u(at + 1, 1) << 8 | r.u(at + 2, 1) << 16; };
+    if (bits >= 24)
+        return bgr(row + static_cast<std::uint64_t>(x) * (bits / 8));
+    const std::uint64_t bit = static_cast<std::uint64_t>(x) * bits;  // the leftmost pixel in the high bits
+    const std::uint32_t index = r.u(row + bit / 8, 1) >> (8 - bits - bit % 8) & ((1u << bits) - 1);
+    const std::uint32_t colours = r.u(46, 4) ? r.u(46, 4) : 1u << bits;
+    if (index >= colours)
+        return 0;
+    // The library keeps a palette in six bits a channel and widens them back
+    // to eight by repeating the top two.
+    const std::uint32_t c = bgr(fileheadersize + infoheadersize + index * paletteentrysize);
+    const auto six = [&](int shift) {
+        const std::uint32_t v = (c >> shift & 0xff) >> 2;
+        return (v << 2 | v >> 4) << shift;
+    };
+    return six(16) | six(8) | six(0);
 }

@@ -1,57 +1,19 @@
 // The canvas and the tile sheet handles, tile drawing, and the loading of the
-// sheet: the file is read once into memory and its layout checked there
-// (bmpcheck.h) before the library reads the same bytes.
+// sheet: the file is read once into memory, its layout checked there and its
+// pixels read from it (bmpcheck.h).  The library's own BMP reader is not
+// used: it breaks on damaged files, and reads 32-bit pixels in the machine's
+// byte order, which swaps their colours on a big-endian one.
 #include "frame/canvas.h"
 
 #include "frame/bmpcheck.h"
 #include "frame/datafile.h"
 
 #include <allegro.h>
-#include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 BITMAP* buffer = nullptr;
 BITMAP* tilemap = nullptr;
 
-namespace {
-
-// A read-only PACKFILE over bytes in memory, for the library's BMP reader.
-struct MemoryFile {
-    const Bytes& b;
-    std::size_t at;
-    std::size_t left() const { return b.size() - at; }
-};
-
-MemoryFile& memory(void* f) { return *static_cast<MemoryFile*>(f); }
-
-const PACKFILE_VTABLE memoryfile = {
-    [](void*) { return 0; },
-    [](void* f) { return memory(f).left() ? int{memory(f).b[memory(f).at++]} : EOF; },
-    [](int c, void* f) {
-        MemoryFile& m = memory(f);
-        return m.at && m.b[m.at - 1] == static_cast<unsigned char>(c) ? int{m.b[--m.at]} : EOF;
-    },
-    [](void* p, long n, void* f) {
-        MemoryFile& m = memory(f);
-        const std::size_t got = std::min(m.left(), static_cast<std::size_t>(std::max(n, 0L)));
-        std::memcpy(p, m.b.data() + m.at, got);
-        m.at += got;
-        return static_cast<long>(got);
-    },
-    [](int, void*) { return EOF; },
-    [](const void*, long, void*) { return 0L; },
-    [](void* f, int offset) {  // forward only, from the current position
-        MemoryFile& m = memory(f);
-        if (offset < 0 || static_cast<std::size_t>(offset) > m.left())
-            return -1;
-        m.at += static_cast<std::size_t>(offset);
-        return 0;
-    },
-    [](void* f) { return memory(f).left() ? 0 : 1; },
-    [](void*) { return 0; },
-};
-
-}  // namespace
 
 bool load_tilemap(const char* path)
 {
@@ -65,12 +27,16 @@ bool load_tilemap_bytes(const Bytes& bytes)
     tilemap = nullptr;
     if (!usable_sheet(bytes))
         return false;
-    MemoryFile m{bytes, 0};
-    if (PACKFILE* f = pack_fopen_vtable(&memoryfile, &m)) {
-        tilemap = load_bmp_pf(f, nullptr);
-        pack_fclose(f);
-    }
-    return tilemap != nullptr;
+    const SheetSize size = sheet_size(bytes);
+    tilemap = create_bitmap(size.width, size.height);
+    if (!tilemap)
+        return false;
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const std::uint32_t c = sheet_rgb(bytes, x, y);
+            putpixel(tilemap, x, y, makecol(c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff));
+        }
+    return true;
 }
 
 void drawtile(int x, int y, int c) { drawtile(buffer, x, y, c); }

@@ -2,23 +2,26 @@
 // by whole pixels and centred on a transparent square, as an RGBA PNG for the
 // desktop icon, written with libpng, or as C++ arrays (OUT.inc) for the
 // game's window icon.  The sheet's mask colour becomes transparent.  The
-// sheet goes through the game's own loader and its checks.
+// sheet goes through the game's own reader and layout check; its pixels are
+// read from its bytes, without the game's library, since a build for another
+// machine runs this tool on the machine that builds.
+#include "frame/bmpcheck.h"
 #include "frame/canvas.h"
 
-#include <allegro.h>
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr std::uint32_t maskcolour = 0xff00ff;  // the sheet's transparent magenta
 
 // Writes size*size RGBA pixels (four bytes each) as a PNG at the strongest
 // zlib compression; false when the file cannot be written.
@@ -129,18 +132,15 @@ int main(int argc, char** argv)
     if (size < tilesize)
         return fail("an icon must be at least " + std::to_string(tilesize) + " pixels wide");
 
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
-        return fail("the Allegro library did not start");
-    set_color_depth(32);
-    if (!load_tilemap(sheetpath))
+    const std::optional<Bytes> sheet = read_datafile(sheetpath, tilemapmaxbytes);
+    if (!sheet || !usable_sheet(*sheet))
         return fail(std::string("cannot read the tile sheet ") + sheetpath);
-    const std::unique_ptr<BITMAP, void (*)(BITMAP*)> sheetowner(tilemap, destroy_bitmap);
-    BITMAP* sheet = tilemap;
+    const SheetSize sheetsize = sheet_size(*sheet);
     const int sx = (code % tilemapwidth) * tilesize;
     const int sy = (code / tilemapwidth) * tilesize;
-    if (sx + tilesize > sheet->w || sy + tilesize > sheet->h)
-        return fail("tile " + std::to_string(code) + " lies outside the " + std::to_string(sheet->w) +
-                    "x" + std::to_string(sheet->h) + " sheet");
+    if (sx + tilesize > sheetsize.width || sy + tilesize > sheetsize.height)
+        return fail("tile " + std::to_string(code) + " lies outside the " + std::to_string(sheetsize.width) +
+                    "x" + std::to_string(sheetsize.height) + " sheet");
 
     const int scale = size / tilesize;
     const int offset = (size - scale * tilesize) / 2;
@@ -148,17 +148,17 @@ int main(int argc, char** argv)
     bool visible = false;
     for (int ty = 0; ty < tilesize; ++ty)
         for (int tx = 0; tx < tilesize; ++tx) {
-            const int c = getpixel(sheet, sx + tx, sy + ty);
-            if (c == bitmap_mask_color(sheet))
+            const std::uint32_t c = sheet_rgb(*sheet, sx + tx, sy + ty);
+            if (c == maskcolour)
                 continue;
             visible = true;
             for (int y = 0; y < scale; ++y)
                 for (int x = 0; x < scale; ++x) {
                     const std::size_t at =
                         (static_cast<std::size_t>(offset + ty * scale + y) * size + offset + tx * scale + x) * 4;
-                    rgba[at] = static_cast<std::uint8_t>(getr(c));
-                    rgba[at + 1] = static_cast<std::uint8_t>(getg(c));
-                    rgba[at + 2] = static_cast<std::uint8_t>(getb(c));
+                    rgba[at] = static_cast<std::uint8_t>(c >> 16);
+                    rgba[at + 1] = static_cast<std::uint8_t>(c >> 8);
+                    rgba[at + 2] = static_cast<std::uint8_t>(c);
                     rgba[at + 3] = 255;
                 }
         }
