@@ -50,13 +50,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+brakmoor_started(tilegen tilegen)
+brakmoor_started(xmgen xmgen)
 add_test(NAME assets.tilemap_is_generated_from_its_source
          COMMAND sh -c "\"$0\" assets/tiles.txt \"$1\" && cmp \"$1\" bmp/tilemap.bmp"
-                 $<TARGET_FILE:tilegen> ${CMAKE_CURRENT_BINARY_DIR}/tilemap.bmp
+                 ${tilegen} ${CMAKE_CURRENT_BINARY_DIR}/tilemap.bmp
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 add_test(NAME assets.music_is_generated_from_its_score
          COMMAND sh -c "\"$0\" assets/bg.score \"$1\" && cmp \"$1\" xm/bg.xm"
-                 $<TARGET_FILE:xmgen> ${CMAKE_CURRENT_BINARY_DIR}/bg.xm
+                 ${xmgen} ${CMAKE_CURRENT_BINARY_DIR}/bg.xm
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 add_test(NAME assets.openmpt123_reads_the_score_layout
          COMMAND ${CMAKE_COMMAND} -DSCORE=assets/bg.score -DMODULE=xm/bg.xm
@@ -68,8 +70,11 @@ add_test(NAME assets.xmrender_refuses_what_the_game_refuses
          COMMAND sh -c "for m in tests/data/music-*.xm xm; do rm -f \"$1\"; \"$0\" \"$m\" \"$1\" 1 2>\"$1.err\"; s=$?; [ $s -eq 1 ] && [ ! -e \"$1\" ] && grep -q 'is no XM module the game can play' \"$1.err\" || { echo \"xmrender $m: status $s, said: $(cat \"$1.err\")\"; exit 1; }; done"
                  $<TARGET_FILE:xmrender> ${CMAKE_CURRENT_BINARY_DIR}/refused.wav
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+# These two need what a build of the game and its tests alone lacks: the
+# openmpt123 program, and xmrender, one of the developer tools.
+set_tests_properties(assets.openmpt123_reads_the_score_layout assets.xmrender_refuses_what_the_game_refuses
+                     PROPERTIES LABELS devtools)
 
 # The unit tests feed damaged sources to the generators themselves.
-target_compile_definitions(unit_tests PRIVATE TILEGEN="$<TARGET_FILE:tilegen>"
-                                              XMGEN="$<TARGET_FILE:xmgen>")
+target_compile_definitions(unit_tests PRIVATE TILEGEN="${tilegen}" XMGEN="${xmgen}")
 add_dependencies(unit_tests tilegen xmgen)

@@ -28,9 +28,10 @@ add_test(NAME golden.refusals
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden/refusals.sh $<TARGET_FILE:brakmoor-replay>
                  $<TARGET_FILE:brakmoor-bot>
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-set_tests_properties(golden.refusals PROPERTIES TIMEOUT 120 LABELS golden)
+# The bot's refusals need the bot, a developer tool.
+set_tests_properties(golden.refusals PROPERTIES TIMEOUT 120 LABELS "golden;devtools")
 
 # The turn clock lowered past its limit replays every recorded game the same.
-add_test(NAME golden.turnclock
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden/turnclock.sh $<TARGET_FILE:brakmoor-replay>)
+brakmoor_started(replay brakmoor-replay)
+add_test(NAME golden.turnclock COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden/turnclock.sh ${replay})
 set_tests_properties(golden.turnclock PROPERTIES TIMEOUT 300 LABELS golden)

@@ -3,4 +3,4 @@
 # long soak is a documented command (docs/reliability.md).
 add_test(NAME soak.short
          COMMAND brakmoor-bot --seed 1 --games 300 --max-turns 150 --soak --quiet)
-set_tests_properties(soak.short PROPERTIES TIMEOUT 600 LABELS soak)
+set_tests_properties(soak.short PROPERTIES TIMEOUT 600 LABELS "soak;devtools")  # the bot is a developer tool

@@ -1,9 +1,27 @@
 # The desktop icon: brakmoor-icon cuts the player's tile out of the tile sheet
 # and the build scales it into the hicolor sizes under BUILD/icons/, from where
 # the packaging installs them, and into the game's own window icon.
-find_package(PNG REQUIRED)
-add_executable(brakmoor-icon ${CMAKE_CURRENT_LIST_DIR}/icon/icon.cpp)
-target_link_libraries(brakmoor-icon PRIVATE brakmoor_core PNG::PNG)  # the game's sheet loader
+# The build runs the tool, so a build for another machine (a cross build)
+# makes it for the machine that builds, with BRAKMOOR_BUILD_CXX, as a project
+# of its own; the build's own flags are for the other machine and stay out.
+if(CMAKE_CROSSCOMPILING)
+  include(ExternalProject)
+  set(BRAKMOOR_BUILD_CXX c++ CACHE STRING "C++ compiler of the building machine, for the tools the build runs")
+  set(icon_tool_dir ${CMAKE_BINARY_DIR}/build-machine/icon)
+  ExternalProject_Add(brakmoor-icon-for-build
+    SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/icon
+    BINARY_DIR ${icon_tool_dir}
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${BRAKMOOR_BUILD_CXX} -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${icon_tool_dir}/brakmoor-icon)
+  add_executable(brakmoor-icon IMPORTED GLOBAL)
+  set_target_properties(brakmoor-icon PROPERTIES IMPORTED_LOCATION ${icon_tool_dir}/brakmoor-icon)
+  set(icon_tool_target brakmoor-icon-for-build)
+else()
+  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/icon ${CMAKE_BINARY_DIR}/tools/icon)
+  set(icon_tool_target brakmoor-icon)
+endif()
 
 # tile_player, the ruler facing up, as the game's grid header defines it.
 set(grid_header ${CMAKE_SOURCE_DIR}/src/playfield/grid.h)
@@ -23,7 +41,7 @@ foreach(size IN LISTS BRAKMOOR_ICON_SIZES)
     OUTPUT ${dir}/brakmoor.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND brakmoor-icon ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp ${BRAKMOOR_ICON_TILE} ${size} ${dir}/brakmoor.png
-    DEPENDS brakmoor-icon ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp ${grid_header}
+    DEPENDS ${icon_tool_target} ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp ${grid_header}
     COMMENT "Icon ${size}x${size} from tile ${BRAKMOOR_ICON_TILE} of bmp/tilemap.bmp"
     VERBATIM)
   list(APPEND icon_files ${dir}/brakmoor.png)
@@ -36,7 +54,7 @@ add_custom_command(
   OUTPUT ${window_icon}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND brakmoor-icon ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp ${BRAKMOOR_ICON_TILE} 32 ${window_icon}
-  DEPENDS brakmoor-icon ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp ${grid_header}
+  DEPENDS ${icon_tool_target} ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp ${grid_header}
   COMMENT "Window icon from tile ${BRAKMOOR_ICON_TILE} of bmp/tilemap.bmp"
   VERBATIM)
 add_custom_target(brakmoor_window_icon DEPENDS ${window_icon})
