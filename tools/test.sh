@@ -2,15 +2,21 @@
 # Installs what is missing, builds the game, its tools and tests, runs the
 # same code under the sanitizers: ASan+UBSan (unit tests, golden replays,
 # soak, the silent end-to-end tests), TSan (the timer and loop tests, the real
-# game's timer thread) and the data-file fuzz targets; and ends with every
-# test of the plain build, whose summary is the last line.  The end-to-end
-# tests start their own X servers and sound sinks.  Each build tree is a preset
-# of CMakePresets.json.
+# game's timer thread) and the data-file fuzz targets; meanwhile builds and
+# runs the unit tests and golden replays for i386, arm64 and s390x in clean
+# roots (tools/foreign.sh); and ends with every test of the plain build, whose
+# summary is the last line.  The end-to-end tests start their own X servers
+# and sound sinks.  Each build tree is a preset of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 start=$SECONDS
 bash tools/deps.sh test
+# The other architectures wait mostly on downloads and the emulator: they
+# run beside the sanitizer stages, and are waited for before the last stage.
+mkdir -p build-foreign
+bash tools/foreign.sh >build-foreign/run.log 2>&1 &
+foreign=$!
 cmake --preset test >/dev/null
 cmake --build --preset test -j"$jobs"
 
@@ -38,6 +44,13 @@ echo "== libFuzzer: the tile sheet and music loaders"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure -L fuzz
+
+echo "== i386, arm64 and s390x: the unit tests and golden replays (tools/foreign.sh)"
+if ! wait "$foreign"; then
+  cat build-foreign/run.log
+  exit 1
+fi
+cat build-foreign/run.log
 
 echo "== every test of the plain build (sanitizer stages took $((SECONDS - start)) s)"
 ctest --test-dir build-test --output-on-failure -j"$jobs"

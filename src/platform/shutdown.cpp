@@ -30,7 +30,10 @@ namespace {
 
 // 0: no request; status + 1; or minus the signal that asked.
 std::atomic<int> request{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the request is set from signal handlers");
+// Set from signal handlers, so never behind a lock.  On armel the compiler
+// cannot know it (its atomics are the kernel's helpers, lock-free when run):
+// "sometimes lock-free" is what it can promise there.
+static_assert(ATOMIC_INT_LOCK_FREE > 0, "the request is set from signal handlers");
 
 void (*leavehook)() = nullptr;
 
