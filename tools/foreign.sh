@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The rules on other Debian architectures: builds the unit tests, the golden
-# replays, the replay tool and the data-file generators for each ARCH and
-# runs every test that needs neither a display nor a developer tool.  i386
-# builds and runs natively in an i386 root; any other architecture is cross
-# built in an amd64 root and its programs run through qemu-user.  Each root
-# is a clean Debian 12 made with debootstrap (its tarball kept in
-# build-foreign/), unpacked for the run and thrown away after it: nothing
-# foreign is installed on this machine.  The roots run side by side.
+# The rules on other Debian architectures.  i386 builds the Debian package
+# natively, with its tests: the unit tests, the golden replays and the
+# data-file checks.  Any other architecture cross builds those tests with the
+# replay tool and the data-file generators, runs them through qemu-user, and
+# then cross builds the package as Debian does (dpkg-buildpackage -a ARCH
+# -Pcross,nocheck).  Each architecture has a clean Debian 12 root of its own,
+# made with debootstrap (the tarball kept in build-foreign/), unpacked for the
+# run and thrown away after it: nothing foreign is installed on this machine.
+# The roots run side by side; each logs to build-foreign/ARCH.log.
 # Usage: tools/foreign.sh [ARCH...]   (default: i386 arm64 s390x; also armhf,
 # armel, ppc64el, mips64el).  Needs root, debootstrap and unshare.
 set -euo pipefail
@@ -60,7 +61,7 @@ in_root() {
 
 # One architecture, start to end, into $work/ARCH.log; its status is the run's.
 run_arch() {
-  local arch=$1 root=$work/root-$1 host native packages configure
+  local arch=$1 root=$work/root-$1 host native
   native=no
   [ "$arch" = i386 ] && native=yes
   host=amd64
@@ -72,24 +73,36 @@ run_arch() {
   mkdir -p "$root/src"
   tar -C "$source" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$root/src" -xf -
   if [ $native = yes ]; then
-    packages="cmake g++ make pkg-config nlohmann-json3-dev ${libs[*]}"
-    configure="cmake -S /src -B /build -DBRAKMOOR_TOOLS=OFF"
-  else
-    packages="cmake g++ make pkg-config nlohmann-json3-dev qemu-user-static g++-${triplet[$arch]} libpng-dev"
-    packages+=" libstdc++6:$arch $(printf "%s:$arch " "${libs[@]}")"
-    configure="PKG_CONFIG_LIBDIR=/usr/lib/${triplet[$arch]}/pkgconfig:/usr/share/pkgconfig cmake -S /src -B /build"
-    configure+=" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=${processor[$arch]}"
-    configure+=" -DCMAKE_LIBRARY_ARCHITECTURE=${triplet[$arch]} -DCMAKE_CXX_COMPILER=${triplet[$arch]}-g++"
-    configure+=" -DCMAKE_CROSSCOMPILING_EMULATOR=qemu-${qemu[$arch]}-static -DBRAKMOOR_TOOLS=OFF"
+    # The Debian package itself, with its tests, as the archive builds it.
+    in_root "$root" "set -e; export DEBIAN_FRONTEND=noninteractive
+      apt-get update -q >/dev/null
+      apt-get install -y -q --no-install-recommends dpkg-dev build-essential fakeroot >/dev/null
+      cd /src; apt-get build-dep -y -q ./ >/dev/null
+      echo \"== $arch: the package with its tests, \$(g++ --version | head -n 1)\"
+      DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc -b
+      ls /brakmoor_*_$arch.deb"
+    return
   fi
+  # The rules' tests, cross built and run through the emulator; then the
+  # package, cross built as Debian's convention asks (no tests).
+  local cross="PKG_CONFIG_LIBDIR=/usr/lib/${triplet[$arch]}/pkgconfig:/usr/share/pkgconfig cmake -S /src -B /build"
+  cross+=" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR=${processor[$arch]}"
+  cross+=" -DCMAKE_LIBRARY_ARCHITECTURE=${triplet[$arch]} -DCMAKE_CXX_COMPILER=${triplet[$arch]}-g++"
+  cross+=" -DCMAKE_CROSSCOMPILING_EMULATOR=qemu-${qemu[$arch]}-static -DBRAKMOOR_TOOLS=OFF"
   in_root "$root" "set -e; export DEBIAN_FRONTEND=noninteractive
-    [ $native = yes ] || dpkg --add-architecture $arch
+    dpkg --add-architecture $arch
     apt-get update -q >/dev/null
-    apt-get install -y -q --no-install-recommends $packages >/dev/null
-    echo \"== $arch: \$(dpkg-query -W -f='\${Version}' liballegro4-dev:$arch) of the library, \$(${triplet[$arch]}-g++ --version 2>/dev/null | head -n 1 || g++ --version | head -n 1)\"
-    $configure >/dev/null
+    apt-get install -y -q --no-install-recommends cmake g++ make pkg-config nlohmann-json3-dev qemu-user-static \
+      g++-${triplet[$arch]} libpng-dev libstdc++6:$arch $(printf "%s:$arch " "${libs[@]}") >/dev/null
+    echo \"== $arch: \$(${triplet[$arch]}-g++ --version | head -n 1), run by \$(qemu-${qemu[$arch]}-static --version | head -n 1)\"
+    $cross >/dev/null
     cmake --build /build -j$jobs >/dev/null
-    ctest --test-dir /build -LE 'e2e|devtools' -j$jobs --output-on-failure"
+    ctest --test-dir /build -LE 'e2e|devtools' -j$jobs --output-on-failure
+    echo \"== $arch: the package, cross built\"
+    apt-get install -y -q --no-install-recommends crossbuild-essential-$arch dpkg-dev debhelper fakeroot >/dev/null
+    cd /src; apt-get build-dep -y -q -a $arch -P cross,nocheck ./ >/dev/null
+    DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -a $arch -Pcross,nocheck -us -uc -b
+    ls /brakmoor_*_$arch.deb"
 }
 
 pids=()
@@ -99,14 +112,14 @@ for arch in "${archs[@]}"; do
   if [ "$arch" = i386 ]; then root_tarball i386 >/dev/null; else root_tarball amd64 >/dev/null; fi
 done
 for arch in "${archs[@]}"; do
-  ( run_arch "$arch" >"$work/$arch.log" 2>&1; status=$?; rm -rf "$work/root-$arch"; exit $status ) &
+  ( status=0; run_arch "$arch" >"$work/$arch.log" 2>&1 || status=$?; rm -rf "$work/root-$arch"; exit $status ) &
   pids+=($!)
 done
 failed=()
 for i in "${!archs[@]}"; do
   arch=${archs[$i]}
   if wait "${pids[$i]}"; then
-    echo "$arch: $(grep -E '^[0-9]+% tests passed' "$work/$arch.log")"
+    echo "$arch: $(grep -E '^[0-9]+% tests passed' "$work/$arch.log"); $(grep -E '^/brakmoor_.*\.deb$' "$work/$arch.log")"
   else
     failed+=("$arch")
     echo "$arch: FAILED (build-foreign/$arch.log):"
