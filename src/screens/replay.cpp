@@ -16,6 +16,7 @@
 #include <allegro.h>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ void save(GameEnd end)
     recordingnow = false;
     stepclock = false;
     at_leave(nullptr);
+    const WriteUnderWay under;  // the text is made first: the way out waits for that too
     std::string warning;
     if (!write_replay(replaydir(), replayname(started, kills, empire, maxempire, end), recorded, warning))
         std::fprintf(stderr, "%s\n", warning.c_str());
@@ -59,6 +61,13 @@ std::string replayname(std::time_t at, unsigned int score, unsigned int size, un
            std::to_string(max) + suffix + ".json";
 }
 
+std::string numbered_replay(const std::string& name, int n)
+{
+    if (n == 1)
+        return name;
+    return name.substr(0, name.size() - 5) + "-" + std::to_string(n) + ".json";  // before ".json"
+}
+
 bool write_replay(const std::string& dir, const std::string& name, const ScriptGame& game, std::string& warning)
 {
     warning.clear();
@@ -70,12 +79,28 @@ bool write_replay(const std::string& dir, const std::string& name, const ScriptG
         return cannot("the data directory", "neither XDG_DATA_HOME nor HOME is an absolute path");
     if (const int error = make_dirs(dir))
         return cannot(dir, std::strerror(error));
-    const std::string stem = name.substr(0, name.size() - 5);  // without ".json"
-    const auto names = [&](int n) { return dir + "/" + (n == 1 ? name : stem + "-" + std::to_string(n) + ".json"); };
+    const auto names = [&](int n) { return dir + "/" + numbered_replay(name, n); };
     std::string path;
     if (const int error = write_new(names, script_json({game}).dump() + "\n", path))
         return cannot(dir, std::strerror(error));
     return true;
+}
+
+void sweep_replays(const std::string& dir)
+{
+    static const std::regex named("[0-9]{8}-[0-9]{6}-score-[0-9]+-size-[0-9]+-max-[0-9]+(-abandoned|-cut-short)?\\.json");
+    Leftovers what;
+    what.ours = [](const std::string& name) { return std::regex_match(name, named); };
+    what.whole = [](const std::string& text) {
+        try {
+            return parse_script(text).size() == 1;
+        } catch (const std::invalid_argument&) {
+            return false;
+        }
+    };
+    what.numbered = numbered_replay;
+    what.largest = largestscript;
+    sweep_temporaries(dir, what);
 }
 
 ScriptGame read_replay(const std::string& path)
