@@ -7,3 +7,5 @@ if(BRAKMOOR_TOOLS)
   target_link_libraries(brakmoor-testfs PRIVATE PkgConfig::FUSE3)
   set_target_properties(brakmoor-testfs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 endif()
+# Without /dev/fuse the test is skipped, not passed.
+set_tests_properties(e2e.failure_folders PROPERTIES SKIP_RETURN_CODE 77)
