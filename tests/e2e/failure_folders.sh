@@ -4,6 +4,8 @@
 #   recorded game, when the terminal closes (tmux kill-server), which sends it
 #   SIGHUP twice, while every fsync of the replay folder takes 1.5 s: the
 #   replay is kept under its "-cut-short" name, and replays;
+# - close-button: the same slow folder, the game in a window under openbox,
+#   its close button pressed in a recorded game: status 0, the replay kept;
 # - two-machines: two mounts of one folder, which share no locks, as two
 #   machines on a network folder may not.  A game on the first writes the
 #   replay of an abandoned game, its fsync held; a game started on the second
@@ -24,6 +26,7 @@ fi
 
 cases=(
   "terminal"
+  "close-button"
   "two-machines"
   "linkless"
 )
@@ -83,6 +86,27 @@ terminal() {
   expect_eq "$(grep -v '^ALSA' "$E2E_DIR/stderr" || true)" "" "standard error"
 }
 
+# The window's own picture (the canvas at 2x), for the checks of what it shows.
+in_window() { xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/shot.png" 2>/dev/null; E2E_SCALE=2 "$@"; }
+on_story() { pixel_is 0 0 "0,0,0" && ! is_game; }
+close_button() {
+  mount_testfs "$E2E_DIR/data" "$E2E_DIR/backing" --fsync-ms 1500
+  start_wm
+  XDG_DATA_HOME=$E2E_DIR/data start_game "$E2E_ROOT" --window --scale 2 --record
+  wait_window
+  xdotool key x
+  wait_until 20 "the title in the window" in_window is_title
+  press_until space "the story in the window" in_window on_story
+  E2E_T_STORY=$(now_us)
+  story_guard
+  tap_until Escape "the game in the window" in_window is_game
+  wmctrl -i -c "$(game_id)"
+  await_exit 40
+  expect_eq "$status" 0 "exit status after the close button"
+  only_replay "$E2E_DIR/backing/brakmoor/replays" -cut-short
+  expect_eq "$(grep -v '^ALSA' "$E2E_DIR/stderr" || true)" "" "standard error"
+}
+
 fsync_held() { grep brakmoor-tmp "$E2E_DIR/fsync.log" >/dev/null 2>&1; }
 two_machines() {
   local shared=$E2E_DIR/shared/brakmoor/replays
@@ -136,6 +160,7 @@ linkless() {
 
 run_case() {
   local t0
+  [ "$1" != close-button ] || E2E_SCREEN=1280x1024x24
   e2e_setup "$E2E_BIN_ARG"
   trap 'unmount_all; e2e_cleanup' EXIT
   tool_beside_game testfs brakmoor-testfs
@@ -143,6 +168,7 @@ run_case() {
   t0=$(now_us)
   case $1 in
     terminal) terminal ;;
+    close-button) close_button ;;
     two-machines) two_machines ;;
     linkless) linkless ;;
   esac
