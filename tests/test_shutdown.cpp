@@ -196,8 +196,8 @@ TEST(ShutdownDeathTest, ABrokenPipeOnlyFailsTheWrite)
     EXPECT_EXIT(run_screen(write_to_closed_pipe), ::testing::ExitedWithCode(3), "");
 }
 
-// The watchdog leaves within about a second (1.1 s, with its margins); a busy
-// machine may add to that, a game without it never ends.
+// The watchdog leaves within about a second (0.8 s, with no write of ours
+// under way); a busy machine may add to that, a game without it never ends.
 TEST(ShutdownTest, ARequestThatTheLibraryHoldsUpEndsTheProcessAnywayWithTheSameStatus)
 {
     constexpr double bound = 4;
