@@ -205,8 +205,9 @@ namespace {
 bool stood_long(const struct stat& st)
 {
     using clock = std::chrono::system_clock;
+    const auto nanoseconds = std::chrono::nanoseconds(st.st_mtim.tv_nsec);
     const clock::time_point changed =
-        clock::from_time_t(st.st_mtim.tv_sec) + std::chrono::duration_cast<clock::duration>(std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+        clock::from_time_t(st.st_mtim.tv_sec) + std::chrono::duration_cast<clock::duration>(nanoseconds);
     return clock::now() - changed >= leftoverage;
 }
 

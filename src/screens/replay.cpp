@@ -88,7 +88,9 @@ bool write_replay(const std::string& dir, const std::string& name, const ScriptG
 
 void sweep_replays(const std::string& dir)
 {
-    static const std::regex named("[0-9]{8}-[0-9]{6}-score-[0-9]+-size-[0-9]+-max-[0-9]+(-abandoned|-cut-short)?\\.json");
+    // The names replayname gives, the only ones a temporary replay is made for.
+    static const std::regex named(
+        "[0-9]{8}-[0-9]{6}-score-[0-9]+-size-[0-9]+-max-[0-9]+(-abandoned|-cut-short)?\\.json");
     Leftovers what;
     what.ours = [](const std::string& name) { return std::regex_match(name, named); };
     what.whole = [](const std::string& text) {
