@@ -16,7 +16,6 @@
 #include <allegro.h>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -86,13 +85,37 @@ bool write_replay(const std::string& dir, const std::string& name, const ScriptG
     return true;
 }
 
+namespace {
+
+// Whether `name` is one that replayname gives, the only names a temporary
+// replay is made for: "YYYYMMDD-HHMMSS-score-K-size-S-max-M", then
+// "-abandoned" or "-cut-short" or nothing, then ".json".
+bool is_replay_name(const std::string& name)
+{
+    std::size_t at = 0;
+    // `count` digits, or at least one when `count` is 0, then `then`.
+    const auto digits = [&](std::size_t count, const char* then) {
+        const std::size_t from = at;
+        while (at < name.size() && name[at] >= '0' && name[at] <= '9')
+            ++at;
+        const std::size_t n = at - from;
+        if (n == 0 || (count && n != count) || name.compare(at, std::strlen(then), then) != 0)
+            return false;
+        at += std::strlen(then);
+        return true;
+    };
+    if (!digits(8, "-") || !digits(6, "-score-") || !digits(0, "-size-") || !digits(0, "-max-") || !digits(0, ""))
+        return false;
+    const std::string end = name.substr(at);
+    return end == ".json" || end == "-abandoned.json" || end == "-cut-short.json";
+}
+
+}  // namespace
+
 void sweep_replays(const std::string& dir)
 {
-    // The names replayname gives, the only ones a temporary replay is made for.
-    static const std::regex named(
-        "[0-9]{8}-[0-9]{6}-score-[0-9]+-size-[0-9]+-max-[0-9]+(-abandoned|-cut-short)?\\.json");
     Leftovers what;
-    what.ours = [](const std::string& name) { return std::regex_match(name, named); };
+    what.ours = is_replay_name;
     what.whole = [](const std::string& text) {
         try {
             return parse_script(text).size() == 1;
