@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <exception>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -243,8 +243,8 @@ void take(const std::string& dir, const std::string& path, const std::string& na
         bool whole = false;
         try {
             whole = what.whole(text);
-        } catch (const std::bad_alloc&) {
-            return;  // judged another time
+        } catch (const std::exception&) {
+            return;  // out of memory, say: judged at another start
         }
         if (whole) {
             int error = EEXIST;

@@ -47,7 +47,8 @@ struct Leftovers {
     // folder instead of being removed.  Empty: none is kept.
     std::function<bool(const std::string& text)> whole;
     std::function<std::string(const std::string& name, int n)> numbered;
-    // The largest leftover `whole` judges; a larger one is left as it is.
+    // The largest leftover `whole` judges; a larger one is left as it is, as is
+    // one for which `whole` throws.
     std::size_t largest = 0;
 };
 // Sweeps `dir` of the temporary files of files `what.ours` accepts whose
