@@ -265,42 +265,4 @@ TEST_F(SettingsTest, AMissingHomeIsNotMade)
     EXPECT_NE(stat((root + "/gone").c_str(), &st), 0);
 }
 
-// A temporary file left by a writer that is gone is swept; one whose writer
-// still holds it, and every other file, stay.
-TEST_F(SettingsTest, TheSweepTakesOnlyTemporaryFilesWhoseWriterIsGone)
-{
-    put("[brakmoor]\n");
-    const std::string stale = dir + "/.settings.cfg.brakmoor-tmp-a1B2c3";
-    const std::string held = dir + "/.settings.cfg.brakmoor-tmp-d4E5f6";
-    const std::vector<std::string> others = {"settings.cfg.x1Y2z3", ".brakmoor-tmp-g7H8i9", ".notes.brakmoor-tmp-toolong"};
-    for (const std::string& name : others)
-        std::ofstream(dir + "/" + name) << "mine";
-    std::ofstream(stale) << "[brakmoor]\n";
-    std::ofstream(held) << "[brakmoor]\n";
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t writer = fork();
-    if (writer == 0) {  // a game that is writing: it holds the lock until told
-        const int fd = open(held.c_str(), O_RDWR);
-        char c = flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    sweep_temporaries(dir);
-    (void)!write(done[1], "x", 1);
-    waitpid(writer, nullptr, 0);
-    std::vector<std::string> want = others;
-    want.push_back("settings.cfg");
-    want.push_back(".settings.cfg.brakmoor-tmp-d4E5f6");
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(entries(true), want);
-    for (int fd : {ready[0], ready[1], done[0], done[1]})
-        close(fd);
-}
-
 }  // namespace

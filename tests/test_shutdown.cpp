@@ -3,6 +3,7 @@
 // signal that asked, and no further screen starts.
 #include "frame/loop.h"
 #include "headless.h"
+#include "platform/savefile.h"
 #include "platform/shutdown.h"
 
 #include <chrono>
@@ -146,6 +147,26 @@ TEST(ShutdownDeathTest, SignalsFromElsewhereEndTheProcessByTheSameSignal)
     EXPECT_EXIT(run_screen(signal_from_elsewhere<SIGHUP>), ::testing::KilledBySignal(SIGHUP), onepass);
 }
 
+// A closed terminal sends SIGHUP twice, an impatient player Ctrl+C twice: the
+// second must not cut the files the way out writes.
+template <int sig>
+void signalled_twice()
+{
+    at_leave([] {
+        signal_from_elsewhere<sig>();
+        std::fputs("written\n", stderr);
+    });
+    run_screen(signal_from_elsewhere<sig>);
+}
+
+TEST(ShutdownDeathTest, ASignalRepeatedDuringTheWayOutLetsItFinishAndEndsByThatSignal)
+{
+    constexpr const char* written = "^initialize\nlogic 1\nlogic 2\nlogic 3\ndraw\nwritten\n$";
+    EXPECT_EXIT(signalled_twice<SIGTERM>(), ::testing::KilledBySignal(SIGTERM), written);
+    EXPECT_EXIT(signalled_twice<SIGINT>(), ::testing::KilledBySignal(SIGINT), written);
+    EXPECT_EXIT(signalled_twice<SIGHUP>(), ::testing::KilledBySignal(SIGHUP), written);
+}
+
 TEST(ShutdownDeathTest, SigtermFromTheProcessItselfIsTheQuitKeysAndEndsWithStatusZero)
 {
     EXPECT_EXIT(run_screen([] { kill(getpid(), SIGTERM); }), ::testing::ExitedWithCode(0), onepass);
@@ -175,8 +196,8 @@ TEST(ShutdownDeathTest, ABrokenPipeOnlyFailsTheWrite)
     EXPECT_EXIT(run_screen(write_to_closed_pipe), ::testing::ExitedWithCode(3), "");
 }
 
-// The watchdog leaves within about a second (1.1 s, with its margins); a busy
-// machine may add to that, a game without it never ends.
+// The watchdog leaves within about a second (0.8 s, with no write of ours
+// under way); a busy machine may add to that, a game without it never ends.
 TEST(ShutdownTest, ARequestThatTheLibraryHoldsUpEndsTheProcessAnywayWithTheSameStatus)
 {
     constexpr double bound = 4;
@@ -195,4 +216,35 @@ TEST(ShutdownTest, ARequestThatTheLibraryHoldsUpEndsTheProcessAnywayWithTheSameS
     EXPECT_TRUE(asked.ended) << "a pass stuck after a request for status 3";
     EXPECT_TRUE(WIFEXITED(asked.status) && WEXITSTATUS(asked.status) == 3) << asked.status;
     EXPECT_LT(asked.seconds, bound);
+}
+
+// The write end of a pipe that the way out of a child game reports on.
+int report = -1;
+constexpr std::chrono::milliseconds slowwrite{2000};  // a slow disk's
+
+// The main thread in a write of ours (a slow disk's fsync) is not the
+// library stuck: the watchdog lets it finish, then ends the process as soon
+// as the library holds it up again.
+TEST(ShutdownTest, AWriteUnderWayIsLetFinishPastTheSecondAndTheStuckLibraryIsLeftRightAfter)
+{
+    constexpr double bound = 4;
+    int reported[2];
+    ASSERT_EQ(pipe(reported), 0);
+    report = reported[1];
+    const Ending slow = end_of_stuck_game([] {}, [] {
+        {
+            const WriteUnderWay under;
+            std::this_thread::sleep_for(slowwrite);
+            (void)!write(report, "w", 1);
+        }
+        forever();
+    }, SIGTERM);
+    close(reported[1]);
+    char c = 0;
+    EXPECT_EQ(read(reported[0], &c, 1), 1) << "the write was cut";
+    close(reported[0]);
+    EXPECT_TRUE(slow.ended) << "the way out stuck after the write";
+    EXPECT_TRUE(WIFSIGNALED(slow.status) && WTERMSIG(slow.status) == SIGTERM) << slow.status;
+    EXPECT_GE(slow.seconds, 2.0);
+    EXPECT_LT(slow.seconds, 2.0 + bound);
 }

@@ -9,7 +9,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev
            xvfb xauth x11-utils x11-apps xdotool imagemagick sox openmpt123 faketime
            build-essential dpkg-dev debhelper file desktop-file-utils man-db lintian devscripts appstream appstream-compose
            debootstrap autopkgtest
-           clang libclang-rt-14-dev openbox wmctrl libxtst-dev libfuse3-dev fuse3 x11-xserver-utils weston xwayland strace)
+           clang libclang-rt-14-dev openbox wmctrl libxtst-dev libfuse3-dev fuse3 x11-xserver-utils weston xwayland strace tmux)
 
 wanted=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then

@@ -45,8 +45,11 @@ int main(int argc, char** argv)
         return status;
     }
     // What a game killed while it wrote left behind.
-    sweep_temporaries(settingsdir());
-    sweep_temporaries(replaydir());
+    const std::string settings = settingsdir();
+    Leftovers leftsettings;
+    leftsettings.ours = [&](const std::string& name) { return settings + "/" + name == settingsfile(settings); };
+    sweep_temporaries(settings, leftsettings);
+    sweep_replays(replaydir());
     if (!cl.play.empty()) {
         playmusic();
         loop<PlaybackLoop>();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -70,18 +71,37 @@ int write_temporary(const std::string& path, const std::string& text, std::strin
     return -1;
 }
 
+// Errors of a file system that lacks the call, not of the call's arguments.
+bool lacking(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EPERM;
+}
+
 // Gives the synced temporary file the name `path`, never replacing a file.
 int claim(const std::string& temp, const std::string& path)
 {
     if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    if (errno == EPERM || !lacking(errno))
         return errno;
     // A file system without that rename: a hard link refuses a taken name too.
-    if (link(temp.c_str(), path.c_str()) != 0)
+    if (link(temp.c_str(), path.c_str()) == 0) {
+        unlink(temp.c_str());
+        return 0;
+    }
+    if (!lacking(errno))
         return errno;
-    unlink(temp.c_str());
-    return 0;
+    // Nor links (many FUSE mounts): an exclusive create reserves the name,
+    // and only this process renames over what it reserved.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    if (std::rename(temp.c_str(), path.c_str()) == 0)
+        return 0;
+    const int error = errno;
+    unlink(path.c_str());
+    return error;
 }
 
 // After the rename, so that a power cut cannot take the new name away.  Its
@@ -100,7 +120,7 @@ void sync_folder(const std::string& path)
 template <typename Place>
 int write_placed(const std::string& path, const std::string& text, Place place)
 {
-    ++writing;
+    const WriteUnderWay under;
     std::string temp;
     int error = 0;
     const int fd = write_temporary(path, text, temp);
@@ -115,7 +135,6 @@ int write_placed(const std::string& path, const std::string& text, Place place)
         if (close(fd) != 0 && error == 0)
             error = errno;
     }
-    --writing;
     return error;
 }
 
@@ -171,35 +190,107 @@ int write_new(const std::function<std::string(int)>& names, const std::string& t
     });
 }
 
-bool is_temporary(const std::string& name)
+std::string temporary_of(const std::string& name)
 {
     const std::size_t tail = tempmark.size() + 6;  // the mark and mkstemp's six characters
-    return name.size() > tail + 1 && name[0] == '.' && name.compare(name.size() - tail, tempmark.size(), tempmark) == 0;
+    if (name.size() <= tail + 1 || name[0] != '.' || name.compare(name.size() - tail, tempmark.size(), tempmark) != 0)
+        return {};
+    return name.substr(1, name.size() - tail - 1);
 }
 
-void sweep_temporaries(const std::string& dir)
+namespace {
+
+// Unchanged for `leftoverage`; a time in the future (another machine's
+// clock ahead of ours) is not.
+bool stood_long(const struct stat& st)
+{
+    using clock = std::chrono::system_clock;
+    const auto nanoseconds = std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    const clock::time_point changed =
+        clock::from_time_t(st.st_mtim.tv_sec) + std::chrono::duration_cast<clock::duration>(nanoseconds);
+    return clock::now() - changed >= leftoverage;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The whole text behind `fd`, of `size` bytes; false when it cannot be read.
+bool read_all(int fd, std::size_t size, std::string& text)
+{
+    text.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, text.data() + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The leftover at `path`, open as `fd`, of the real file `name` in `dir`:
+// given its name when whole, kept when it cannot be judged, else removed.
+void take(const std::string& dir, const std::string& path, const std::string& name, int fd, std::size_t size,
+          const Leftovers& what)
+{
+    if (what.whole) {
+        if (size > what.largest)
+            return;
+        std::string text;
+        if (!read_all(fd, size, text))
+            return;
+        bool whole = false;
+        try {
+            whole = what.whole(text);
+        } catch (const std::exception&) {
+            return;  // out of memory, say: judged at another start
+        }
+        if (whole) {
+            int error = EEXIST;
+            for (int n = 1; error == EEXIST; ++n)
+                error = claim(path, dir + "/" + what.numbered(name, n));
+            if (error == 0)
+                sync_folder(path);
+            return;
+        }
+    }
+    unlink(path.c_str());
+}
+
+}  // namespace
+
+void sweep_temporaries(const std::string& dir, const Leftovers& what)
 {
     DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
     if (!d)
         return;
     while (const dirent* e = readdir(d)) {
-        if (!is_temporary(e->d_name))
+        const std::string name = temporary_of(e->d_name);
+        if (name.empty() || !what.ours(name))
             continue;
         const std::string path = dir + "/" + e->d_name;
+        struct stat named {}, mine {}, still {};
+        // The type before any open: opening a device or a FIFO can act on it.
+        if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || !stood_long(named))
+            continue;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat mine {}, named {};
         // Unlocked: its writer is gone, since a writer holds the lock until
         // the file has its real name or is removed.  The name must still be
         // the file that was locked.
-        if (fstat(fd, &mine) == 0 && S_ISREG(mine.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            lstat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev && named.st_ino == mine.st_ino)
-            unlink(path.c_str());
+        if (fstat(fd, &mine) == 0 && same_file(mine, named) && S_ISREG(mine.st_mode) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(path.c_str(), &still) == 0 && same_file(still, mine))
+            take(dir, path, name, fd, static_cast<std::size_t>(mine.st_size), what);
         close(fd);
     }
     closedir(d);
 }
+
+WriteUnderWay::WriteUnderWay() { ++writing; }
+
+WriteUnderWay::~WriteUnderWay() { --writing; }
 
 bool writes_finish_within(std::chrono::milliseconds bound)
 {

@@ -40,10 +40,10 @@ void (*leavehook)() = nullptr;
 // The orderly way out takes a few tens of milliseconds, a few hundred on a
 // loaded machine; past this it is held up.
 constexpr std::chrono::milliseconds orderlybound{800};
-// A file being written then (a replay cut short) is let finish for this long.
-constexpr std::chrono::milliseconds writebound{300};
-// How long a lost display waits for a file being written on the main thread.
-constexpr std::chrono::milliseconds lostwritebound{1000};
+// A file of ours being written then (a replay cut short, the settings) is let
+// finish, also after a lost display: a slow disk's fsync takes a second or
+// two, a loaded one's a few more.  Past this the disk itself is stuck.
+constexpr std::chrono::seconds writebound{30};
 
 sem_t asked;                      // posted by the first request, for the watchdog
 std::atomic<pid_t> watcher{0};    // the process whose watchdog waits on `asked`
@@ -77,6 +77,7 @@ void watch()
     while (sem_wait(&asked) != 0) {
     }
     std::this_thread::sleep_for(orderlybound);
+    // Our own write is not the library stuck: it ends, and a cut one is lost.
     writes_finish_within(writebound);
     // What the game wrote last may wait in the buffer; the main thread may
     // hold its lock, stuck in a write of its own.
@@ -104,7 +105,7 @@ void on_signal(int sig, siginfo_t* info, void*)
     (void)ignored;
     // A settings or replay file that the main thread is writing is let
     // finish: cut off, it would leave its temporary file behind.
-    writes_finish_within(lostwritebound);
+    writes_finish_within(writebound);
     _exit(1);
 }
 
@@ -125,8 +126,10 @@ void install_exit_handlers()
 {
     struct sigaction a = {};
     a.sa_sigaction = on_signal;
-    // A second signal of the same kind ends the process at once.
-    a.sa_flags = SA_SIGINFO | SA_RESTART | SA_RESETHAND;
+    // No SA_RESETHAND: a signal repeated during the way out (a closed
+    // terminal sends SIGHUP twice, a second Ctrl+C) must not cut the files
+    // being written; the watchdog still ends a way out that is held up.
+    a.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&a.sa_mask);
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&a.sa_mask, sig);

@@ -17,10 +17,12 @@ void keep_standard_streams();
 // (the quit keys' SIGTERM asks for status 0); SIGPIPE is ignored, so a lost
 // standard output only fails its writes; a lost or refusing X display ends
 // the process with one line on standard error and status 1, once a file
-// being written is done (within a second).  Starts the watchdog: a request
-// that the orderly way out (leave_if_requested) has not carried out within a
-// second, since the library is stuck, ends the process without it, with the
-// same status.
+// being written is done (within 30 s).  A signal that comes again, of any of
+// the three kinds, changes nothing.  Starts the watchdog: a request that the
+// orderly way out (leave_if_requested) has not carried out within a second,
+// since the library is stuck, ends the process without it, with the same
+// status; a file of ours being written then (see WriteUnderWay) is let
+// finish first, for up to 30 s.
 void install_exit_handlers();
 // Has `hook` run when a request ends the program, before anything is
 // released; a later call replaces it, nullptr removes it.

@@ -34,6 +34,7 @@ void save(GameEnd end)
     recordingnow = false;
     stepclock = false;
     at_leave(nullptr);
+    const WriteUnderWay under;  // the text is made first: the way out waits for that too
     std::string warning;
     if (!write_replay(replaydir(), replayname(started, kills, empire, maxempire, end), recorded, warning))
         std::fprintf(stderr, "%s\n", warning.c_str());
@@ -59,6 +60,13 @@ std::string replayname(std::time_t at, unsigned int score, unsigned int size, un
            std::to_string(max) + suffix + ".json";
 }
 
+std::string numbered_replay(const std::string& name, int n)
+{
+    if (n == 1)
+        return name;
+    return name.substr(0, name.size() - 5) + "-" + std::to_string(n) + ".json";  // before ".json"
+}
+
 bool write_replay(const std::string& dir, const std::string& name, const ScriptGame& game, std::string& warning)
 {
     warning.clear();
@@ -70,12 +78,54 @@ bool write_replay(const std::string& dir, const std::string& name, const ScriptG
         return cannot("the data directory", "neither XDG_DATA_HOME nor HOME is an absolute path");
     if (const int error = make_dirs(dir))
         return cannot(dir, std::strerror(error));
-    const std::string stem = name.substr(0, name.size() - 5);  // without ".json"
-    const auto names = [&](int n) { return dir + "/" + (n == 1 ? name : stem + "-" + std::to_string(n) + ".json"); };
+    const auto names = [&](int n) { return dir + "/" + numbered_replay(name, n); };
     std::string path;
     if (const int error = write_new(names, script_json({game}).dump() + "\n", path))
         return cannot(dir, std::strerror(error));
     return true;
+}
+
+namespace {
+
+// Whether `name` is one that replayname gives, the only names a temporary
+// replay is made for: "YYYYMMDD-HHMMSS-score-K-size-S-max-M", then
+// "-abandoned" or "-cut-short" or nothing, then ".json".
+bool is_replay_name(const std::string& name)
+{
+    std::size_t at = 0;
+    // `count` digits, or at least one when `count` is 0, then `then`.
+    const auto digits = [&](std::size_t count, const char* then) {
+        const std::size_t from = at;
+        while (at < name.size() && name[at] >= '0' && name[at] <= '9')
+            ++at;
+        const std::size_t n = at - from;
+        if (n == 0 || (count && n != count) || name.compare(at, std::strlen(then), then) != 0)
+            return false;
+        at += std::strlen(then);
+        return true;
+    };
+    if (!digits(8, "-") || !digits(6, "-score-") || !digits(0, "-size-") || !digits(0, "-max-") || !digits(0, ""))
+        return false;
+    const std::string end = name.substr(at);
+    return end == ".json" || end == "-abandoned.json" || end == "-cut-short.json";
+}
+
+}  // namespace
+
+void sweep_replays(const std::string& dir)
+{
+    Leftovers what;
+    what.ours = is_replay_name;
+    what.whole = [](const std::string& text) {
+        try {
+            return parse_script(text).size() == 1;
+        } catch (const std::invalid_argument&) {
+            return false;
+        }
+    };
+    what.numbered = numbered_replay;
+    what.largest = largestscript;
+    sweep_temporaries(dir, what);
 }
 
 ScriptGame read_replay(const std::string& path)

@@ -23,12 +23,22 @@ enum class GameEnd { lost, abandoned, cutshort };
 std::string replayname(std::time_t started, unsigned int score, unsigned int size, unsigned int max,
                        GameEnd end);
 
+// The n-th name a replay named `name` takes when those before are taken:
+// `name` itself, then "-2", "-3"... before ".json".
+std::string numbered_replay(const std::string& name, int n);
+
 // Writes `game` as the replay `name` in `dir`, making the folder as needed,
 // whole or not at all; a name already taken gets "-2", "-3"... before ".json",
 // and a name is taken at once, so two games saving together keep both files.
 // False, with one line in `warning`, when it cannot.
 bool write_replay(const std::string& dir, const std::string& name, const ScriptGame& game,
                   std::string& warning);
+
+// Sweeps `dir` of the temporary files that games killed while writing their
+// replay left (see sweep_temporaries): one holding a whole replay of one game
+// is given its name, as write_replay would have, a cut-off one is removed.
+// Only names replayname gives are looked at.
+void sweep_replays(const std::string& dir);
 
 // The one game of the replay at `path`.  Throws std::invalid_argument
 // "PATH: what is wrong" for a file that cannot be read or is not a replay of

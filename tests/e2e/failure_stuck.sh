@@ -3,7 +3,7 @@
 # longer draining (ALSA's file sink into a FIFO whose reader is stopped, as
 # a hung sound server would leave it).  The library's own exit then waits for
 # good; the game must still end by the signal within about a second.  The
-# bound is the watchdog's 1.1 s and a margin for a busy machine (STUCK_MS,
+# bound is the watchdog's 0.8 s and a margin for a busy machine (STUCK_MS,
 # default 2500 ms); a game without the watchdog never ends, and is killed
 # after 10 s.  Each case runs on its own display, one at a time, STUCK_RUNS
 # times (default 1); the summary gives the runs and the slowest exit.
