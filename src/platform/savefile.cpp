@@ -155,6 +155,9 @@ int make_dirs(const std::string& dir)
 int write_whole(const std::string& path, const std::string& text)
 {
     return write_placed(path, text, [&](const std::string& temp) {
+        struct stat old {};
+        if (stat(path.c_str(), &old) == 0 && chmod(temp.c_str(), old.st_mode & 07777) != 0)
+            return errno;
         return std::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
     });
 }
@@ -200,6 +203,10 @@ void sweep_temporaries(const std::string& dir)
     }
     closedir(d);
 }
+
+void write_handed_over() { ++writing; }
+
+void handed_write_done() { --writing; }
 
 bool writes_finish_within(std::chrono::milliseconds bound)
 {

@@ -155,6 +155,9 @@ void leave_if_requested()
         return;
     if (leavehook)
         std::exchange(leavehook, nullptr)();
+    // And a file written off the main thread (the settings): the watchdog
+    // bounds this wait.
+    writes_finish_within(std::chrono::hours(1));
     allegro_exit();
     std::fflush(stdout);
     if (r < 0) {
