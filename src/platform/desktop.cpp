@@ -44,7 +44,7 @@ DisplayMode shown = DisplayMode::fullscreen;       // what the display is now
 DisplayMode lastfullscreen = DisplayMode::fullscreen;  // where Alt+Enter goes from a window
 int windowfactor = 1;
 int desktopwidth = 0, desktopheight = 0;   // read once, before any mode change
-Choices saved;                             // the settings file's choices
+Choices saved;                             // the settings file's choices at the start
 bool savable = true;                       // the file may be rewritten: it was not damaged as a whole
 BITMAP* lastpresented = nullptr;           // the low-power loop's copy of the canvas on the display
 bool stale = true;                         // the display no longer shows `lastpresented`

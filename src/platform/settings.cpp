@@ -182,7 +182,8 @@ Parsed parse(const std::string& text)
         if (trimmed.empty() || trimmed[0] == '#')
             continue;
         if (trimmed[0] == '[') {
-            firstours = firstours && !(ours && trimmed != section);
+            if (ours && trimmed != section)
+                firstours = false;
             header = true;
             ours = trimmed == section;
             if (ours && firstours && !p.lastours)

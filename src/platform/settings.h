@@ -21,7 +21,8 @@ constexpr std::size_t maxwarnings = 5;
 // What read_settings found in a file.
 struct SettingsRead {
     Choices choices;                    // each entry that holds a good value
-    std::vector<std::string> warnings;  // one line each, at most maxwarnings + 1
+    std::vector<std::string> warnings;  // one line each: maxwarnings bad lines at most, one counting
+                                        // the rest, one for an entry named twice
     bool damaged = false;               // ignored whole: no choices, one warning
 };
 

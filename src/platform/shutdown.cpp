@@ -155,8 +155,8 @@ void leave_if_requested()
         return;
     if (leavehook)
         std::exchange(leavehook, nullptr)();
-    // And a file written off the main thread (the settings): the watchdog
-    // bounds this wait.
+    // Files handed to another thread (the settings) are finished first; the
+    // watchdog bounds this wait.
     writes_finish_within(std::chrono::hours(1));
     allegro_exit();
     std::fflush(stdout);

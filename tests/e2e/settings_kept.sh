@@ -6,7 +6,8 @@
 # - the write's first fsync is held 20 s (strace), and the game goes on
 #   answering its keys while that write is under way;
 # - then the link is still a link, and its target holds every line it had
-#   with mute = yes added, keeps its mode, and nothing else lies beside it.
+#   with mute = yes added, keeps its mode, and nothing else lies beside it;
+# - SIGTERM during M's write ends the game once the write is done.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 config="$HOME/.config/brakmoor"
@@ -17,9 +18,12 @@ printf '# kept in git\n[brakmoor]\nvolume = 30\nspeed = 11\nscale = 0\n' >"$targ
 chmod 0644 "$target"
 ln -s ../../dotfiles/brakmoor.cfg "$config/settings.cfg"
 
-(cd "$E2E_ROOT" && exec strace -f -qq -y --seccomp-bpf -o "$E2E_DIR/strace.log" -e trace=fsync,rename \
-   -e inject=fsync:delay_enter=20000000:when=1 "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
-E2E_GAME_PID=$!
+# Starts the game with its first fsync held $1 microseconds.
+start_slow_sync() {
+  (cd "$E2E_ROOT" && exec strace -f -qq -y --seccomp-bpf -o "$E2E_DIR/strace.log" -e trace=fsync,rename \
+     -e inject=fsync:delay_enter="$1":when=1 "$E2E_BIN" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
+  E2E_GAME_PID=$!
+}
 
 # Files in folder $1 other than $2.
 others_in() { ls -A "$1" 2>/dev/null | grep -vx -- "$2" || true; }
@@ -27,6 +31,7 @@ being_written() { [ -n "$(others_in "$1" "$2")" ]; }
 screen_picture() { shot; cp "$E2E_DIR/shot.png" "$1"; }
 muted_in_file() { grep -x 'mute = yes' "$target" >/dev/null; }
 
+start_slow_sync 20000000
 to_title
 start_story
 skip_story
@@ -51,4 +56,15 @@ expect_eq "$(grep -v -e '^ALSA' -e '^strace:' "$E2E_DIR/stderr" || true)" \
   "$(printf '%s\n' "brakmoor: the settings file $config/settings.cfg: unknown entry 'speed'; passed over" \
        "brakmoor: the settings file $config/settings.cfg: scale = '0' is not a whole number from 1 to 100; its default holds")" \
   "standard error"
+
+# SIGTERM while M's write is under way: the game ends once it is done.
+start_slow_sync 300000
+to_title
+start_story
+skip_story
+press_until m "the settings being written after M, before SIGTERM" being_written "$dotfiles" brakmoor.cfg
+kill -TERM "$(pgrep -P "$E2E_GAME_PID")"
+await_exit 10
+expect_eq "$(grep -x 'mute = .*' "$target")" "mute = no" "the mute in the settings file after SIGTERM during its write"
+expect_eq "$(others_in "$dotfiles" brakmoor.cfg)" "" "files beside the settings file after SIGTERM"
 e2e_pass
