@@ -1,6 +1,7 @@
 // The settings file: its choices read back, its place in the XDG directories,
-// whole-or-nothing writing, and every kind of damage giving one warning line
-// and no choices.
+// a file damaged as a whole against a bad line that costs only itself, and
+// changes merged into the file as it is (links, modes, two games, writes
+// handed to a thread and the exit that waits for them).
 #include "headless.h"
 #include "platform/savefile.h"
 #include "platform/settings.h"
