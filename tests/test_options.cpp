@@ -98,9 +98,17 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
         {{"--volume", "-1"}, "--volume takes a whole number from 0 to 100, not '-1'"},
         {{"--volume=loud"}, "--volume takes a whole number from 0 to 100, not 'loud'"},
         {{"--mute=yes"}, "unknown option '--mute=yes'"},
+        // What the terminal would take for its own commands is shown escaped, and a long value cut.
+        {{"--volume", "\x1b[31mloud"}, "--volume takes a whole number from 0 to 100, not '\\u001b[31mloud'"},
+        {{"--\x1b]0;title\x07"}, "unknown option '--\\u001b]0;title\\u0007'"},
+        {{"red\x9b.json"}, "unexpected argument 'red\\x9b.json'"},
+        {{"--scale", "\xc2\x9b" "2J"}, "--scale takes a whole number from 1 to 100, not '\\u009b2J'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parsed(c.args).error, c.error) << c.args.back();
+    const std::string huge(64 * 1024, '7');
+    EXPECT_EQ(parsed({"--volume", huge.c_str()}).error,
+              "--volume takes a whole number from 0 to 100, not '" + std::string(60, '7') + "...'");
 }
 
 TEST(CommandLine, EveryOptionIsTakenWithItsArgument)

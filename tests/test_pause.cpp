@@ -281,10 +281,12 @@ TEST_F(PauseTest, MInAGameMutesAndUnmutesAndIsKeptInTheSettings)
     tap(KEY_M);
     play_controls(true);
     EXPECT_TRUE(music_muted());
+    settings_updated();  // the file is written off the main thread
     EXPECT_EQ(whole(file), "[brakmoor]\nmute = yes\n");
     tap(KEY_M);
     play_controls(true);
     EXPECT_FALSE(music_muted());
+    settings_updated();
     EXPECT_EQ(whole(file), "[brakmoor]\nmute = no\n");
     keyboard_lowlevel_callback(KEY_M);
     keyboard_lowlevel_callback(KEY_M);  // the keyboard repeating a held key
@@ -292,6 +294,7 @@ TEST_F(PauseTest, MInAGameMutesAndUnmutesAndIsKeptInTheSettings)
     play_controls(true);
     EXPECT_TRUE(music_muted()) << "a held M counts once";
     set_music_muted(false);
+    settings_updated();
 }
 
 }  // namespace

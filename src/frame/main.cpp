@@ -13,6 +13,7 @@
 #include "screens/intro.h"
 #include "screens/replay.h"
 #include "screens/runner.h"
+#include "screens/script.h"
 #include "screens/title.h"
 
 #include <allegro.h>
@@ -55,7 +56,7 @@ int main(int argc, char** argv)
         loop<PlaybackLoop>();
         const std::size_t left = playback.steps.size() - PlaybackLoop::played();
         if (!PlaybackLoop::escaped() && left > 0)
-            std::fprintf(stderr, "brakmoor: %s: %s\n", cl.play.c_str(),
+            std::fprintf(stderr, "brakmoor: %s: %s\n", shown_whole(cl.play).c_str(),
                          steps_after_end(PlaybackLoop::played() - 1, left).c_str());
         if (dead && !PlaybackLoop::escaped())
             loop<PlaybackOverLoop>();

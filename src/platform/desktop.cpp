@@ -44,8 +44,8 @@ DisplayMode shown = DisplayMode::fullscreen;       // what the display is now
 DisplayMode lastfullscreen = DisplayMode::fullscreen;  // where Alt+Enter goes from a window
 int windowfactor = 1;
 int desktopwidth = 0, desktopheight = 0;   // read once, before any mode change
-Choices saved;                             // the settings file's choices
-bool savable = true;                       // the file may be rewritten: it was not damaged, no write failed
+Choices saved;                             // the settings file's choices at the start
+bool savable = true;                       // the file may be rewritten: it was not damaged as a whole
 BITMAP* lastpresented = nullptr;           // the low-power loop's copy of the canvas on the display
 bool stale = true;                         // the display no longer shows `lastpresented`
 bool lastsign = false;                     // ... nor its pause sign, or its lack
@@ -87,14 +87,12 @@ void focusin()
     unfocused = false;
 }
 
-// The settings file with the choices made in play, unless it was damaged.
-void keep_settings()
+// A choice made in play into the settings file, unless it was damaged; off
+// the main thread, so that a slow disk holds no step up.
+void keep_settings(const Choices& changed)
 {
-    std::string warning;
-    if (savable && !write_settings(settingsdir(), saved, warning)) {
-        std::fprintf(stderr, "%s\n", warning.c_str());
-        savable = false;  // said once: the next write would fail the same way
-    }
+    if (savable)
+        update_settings_later(settingsdir(), changed);
 }
 
 // The game's own icon and title on the window, which the library does not set.
@@ -205,12 +203,12 @@ std::string open_chosen_display(const Choices& commandline, int& status)
         desktopheight = fullscreenheight;
     }
     const std::string dir = settingsdir();
-    std::string warning;
-    if (!dir.empty())
-        saved = read_settings(settingsfile(dir), warning);
-    if (!warning.empty()) {
-        std::fprintf(stderr, "%s\n", warning.c_str());
-        savable = false;
+    if (!dir.empty()) {
+        const SettingsRead file = read_settings(settingsfile(dir));
+        for (const std::string& line : file.warnings)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        saved = file.choices;
+        savable = !file.damaged;
     }
     const int fits = largestscale(desktopwidth, desktopheight);
     if (commandline.scale && *commandline.scale > fits) {
@@ -273,8 +271,9 @@ bool desktop_events()
         const DisplayMode from = shown;
         const DisplayMode to = from == DisplayMode::window ? lastfullscreen : DisplayMode::window;
         if (open_display(to)) {
-            saved.display = to;
-            keep_settings();
+            Choices changed;
+            changed.display = to;
+            keep_settings(changed);
         } else if (!open_display(from)) {
             std::fprintf(stderr, "Brakmoor cannot go on: the display could not be opened again: %s\n", allegro_error);
             request_exit(1);
@@ -302,6 +301,7 @@ void rest_until_tick()
 
 void remember_mute(bool muted)
 {
-    saved.mute = muted;
-    keep_settings();
+    Choices changed;
+    changed.mute = muted;
+    keep_settings(changed);
 }

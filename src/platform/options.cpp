@@ -3,6 +3,8 @@
 // naming what is wrong).
 #include "platform/options.h"
 
+#include "screens/script.h"
+
 #include <cstdlib>
 
 namespace {
@@ -98,7 +100,7 @@ std::string number(const std::string& arg, const std::string& name, int& i, int 
     choice = wholefrom(*value, least, most);
     if (!choice)
         return name + " takes a whole number from " + std::to_string(least) + " to " + std::to_string(most) +
-               ", not '" + *value + "'";
+               ", not '" + shown(*value) + "'";
     return {};
 }
 
@@ -147,7 +149,7 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     for (int i = 1; i < argc && cl.error.empty(); ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("-", 0) == 0 && !known(arg))
-            cl.error = "unknown option '" + arg + "'";
+            cl.error = "unknown option '" + shown(arg) + "'";
         else if (arg == "--help")
             cl.help = true;
         else if (arg == "--version")
@@ -175,9 +177,9 @@ CommandLine parse_command_line(int argc, const char* const* argv)
         else if (takes(arg, "--volume"))
             cl.error = number(arg, "--volume", i, argc, argv, 0, maxvolume, cl.choices.volume);
         else if (arg.rfind("-", 0) == 0)
-            cl.error = "unknown option '" + arg + "'";
+            cl.error = "unknown option '" + shown(arg) + "'";
         else
-            cl.error = "unexpected argument '" + arg + "'";
+            cl.error = "unexpected argument '" + shown(arg) + "'";
     }
     if (cl.choices.scale && !cl.choices.display)
         cl.choices.display = DisplayMode::window;

@@ -174,6 +174,9 @@ int make_dirs(const std::string& dir)
 int write_whole(const std::string& path, const std::string& text)
 {
     return write_placed(path, text, [&](const std::string& temp) {
+        struct stat old {};
+        if (stat(path.c_str(), &old) == 0 && chmod(temp.c_str(), old.st_mode & 07777) != 0)
+            return errno;
         return std::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
     });
 }
@@ -291,6 +294,10 @@ void sweep_temporaries(const std::string& dir, const Leftovers& what)
 WriteUnderWay::WriteUnderWay() { ++writing; }
 
 WriteUnderWay::~WriteUnderWay() { --writing; }
+
+void write_handed_over() { ++writing; }
+
+void handed_write_done() { --writing; }
 
 bool writes_finish_within(std::chrono::milliseconds bound)
 {

@@ -18,8 +18,9 @@ std::string xdg_path(const char* variable, const char* fallback, const std::stri
 // first that could not be made.
 int make_dirs(const std::string& dir);
 // Writes `text` as the file `path`, through a temporary file renamed over it,
-// then syncs the folder.  0, or the errno of the first step that failed; the
-// temporary file is then removed and `path` left as it was.
+// then syncs the folder; a file replaced keeps its mode.  0, or the errno of
+// the first step that failed; the temporary file is then removed and `path`
+// left as it was.
 int write_whole(const std::string& path, const std::string& text);
 // The same for a new file that replaces none: the first free one of
 // names(1), names(2), ... is claimed at once, so that a name another process
@@ -68,6 +69,10 @@ public:
     WriteUnderWay(const WriteUnderWay&) = delete;
     WriteUnderWay& operator=(const WriteUnderWay&) = delete;
 };
+// A write handed to a thread of its own, from when it is handed over until
+// it is done: writes_finish_within waits for it too.
+void write_handed_over();
+void handed_write_done();
 // Waits until no write of this process is under way, for at most `bound`;
 // true when none is.
 bool writes_finish_within(std::chrono::milliseconds bound);

@@ -1,46 +1,52 @@
-// Reading and writing the settings file.  The library reads it, in a config
-// state of its own so its own configuration is untouched; the writing is ours,
-// so that every write error is seen before the rename.
+// Reading and rewriting the settings file.  One reader of its lines serves
+// both: the choices come from it, and a rewrite changes only the values of
+// the entries changed in play, so comments, order, unknown entries and what
+// another game or the player wrote meanwhile stay.  The rewrite runs on a
+// thread of its own: its fsync may take seconds on a slow disk.
 #include "platform/settings.h"
 
 #include "frame/datafile.h"
 #include "platform/savefile.h"
+#include "screens/script.h"
 
-#include <allegro.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-const char* const section = "brakmoor";
+const std::string section = "[brakmoor]";
+const std::string bom = "\xEF\xBB\xBF";  // the byte-order mark some editors write: harmless
 // Far above any file of these few lines, comments and all: a bigger one is
-// no settings file, and the library would hold it all in memory.
+// no settings file.
 constexpr std::size_t settingslimit = 64 * 1024;
+// Another game holds the folder's lock for one write, a second or two on a
+// slow disk; past this it is stuck.
+constexpr std::chrono::seconds lockbound{10};
+constexpr int maxlinks = 40;  // as the kernel's own bound on links followed
 
 std::string ignored(const std::string& path, const std::string& why)
 {
-    return "brakmoor: ignored the settings file " + path + ": " + why + "; using the defaults";
+    return "brakmoor: ignored the settings file " + shown_whole(path) + ": " + why + "; using the defaults";
 }
 
 std::string cannotsave(const std::string& dir, const std::string& why)
 {
-    return "brakmoor: cannot save the settings in " + dir + ": " + why;
-}
-
-// Text from the file as it may be printed: control bytes become '?'.
-std::string printable(std::string text)
-{
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < ' ' || c == '\x7f')
-            c = '?';
-    return text;
+    return "brakmoor: cannot save the settings in " + shown_whole(dir) + ": " + why;
 }
 
 // The value written for a yes-or-no choice, if it is made.
@@ -67,12 +73,13 @@ bool setyesno(std::optional<bool>& choice, const std::string& value)
     return true;
 }
 
-// The file's entries, in the order they are written.
+// The file's entries, in the order a new file lists them.
 struct Entry {
     const char* name;
     std::string wants;  // what a value must be, for the warning on another
     std::optional<std::string> (*value)(const Choices&);  // the text written, if chosen
     bool (*set)(Choices&, const std::string& value);       // false when `value` is not one of its values
+    void (*take)(Choices& into, const Choices& from);      // the choice of `from`, if made, into `into`
 };
 
 const Entry entries[] = {
@@ -82,90 +89,287 @@ const Entry entries[] = {
              return std::nullopt;
          return displayname(*c.display);
      },
-     [](Choices& c, const std::string& value) { return (c.display = displaynamed(value)).has_value(); }},
+     [](Choices& c, const std::string& value) { return (c.display = displaynamed(value)).has_value(); },
+     [](Choices& into, const Choices& from) { into.display = from.display ? from.display : into.display; }},
     {"scale", "a whole number from 1 to " + std::to_string(maxscale),
      [](const Choices& c) { return decimal(c.scale); },
-     [](Choices& c, const std::string& value) { return (c.scale = scalefrom(value)).has_value(); }},
+     [](Choices& c, const std::string& value) { return (c.scale = scalefrom(value)).has_value(); },
+     [](Choices& into, const Choices& from) { into.scale = from.scale ? from.scale : into.scale; }},
     {"low_power", "yes or no", [](const Choices& c) { return yesno(c.lowpower); },
-     [](Choices& c, const std::string& value) { return setyesno(c.lowpower, value); }},
+     [](Choices& c, const std::string& value) { return setyesno(c.lowpower, value); },
+     [](Choices& into, const Choices& from) { into.lowpower = from.lowpower ? from.lowpower : into.lowpower; }},
     {"record", "yes or no", [](const Choices& c) { return yesno(c.record); },
-     [](Choices& c, const std::string& value) { return setyesno(c.record, value); }},
+     [](Choices& c, const std::string& value) { return setyesno(c.record, value); },
+     [](Choices& into, const Choices& from) { into.record = from.record ? from.record : into.record; }},
     {"volume", "a whole number from 0 to " + std::to_string(maxvolume),
      [](const Choices& c) { return decimal(c.volume); },
-     [](Choices& c, const std::string& value) { return (c.volume = volumefrom(value)).has_value(); }},
+     [](Choices& c, const std::string& value) { return (c.volume = volumefrom(value)).has_value(); },
+     [](Choices& into, const Choices& from) { into.volume = from.volume ? from.volume : into.volume; }},
     {"mute", "yes or no", [](const Choices& c) { return yesno(c.mute); },
-     [](Choices& c, const std::string& value) { return setyesno(c.mute, value); }},
+     [](Choices& c, const std::string& value) { return setyesno(c.mute, value); },
+     [](Choices& into, const Choices& from) { into.mute = from.mute ? from.mute : into.mute; }},
 };
 
-// Every section and entry of the library's current config, checked and read;
-// the first fault, or empty.
-std::string readentries(Choices& c)
+const Entry* entrynamed(const std::string& name)
 {
-    const char** names = nullptr;
-    const int sections = list_config_sections(&names);
-    for (int i = 0; i < sections; ++i)  // named as in the file, in brackets
-        if (names[i][0] && names[i] != "[" + std::string(section) + "]") {
-            const std::string fault = "unknown section " + printable(names[i]);
-            free_config_entries(&names);
-            return fault;
-        }
-    free_config_entries(&names);
-    // Entries before any section header belong to the nameless section.
-    for (const char* s : {static_cast<const char*>(nullptr), section}) {
-        const int n = list_config_entries(s, &names);
-        std::string fault;
-        for (int i = 0; i < n && fault.empty(); ++i) {
-            const std::string name = printable(names[i]);
-            const std::string value = printable(get_config_string(s, names[i], ""));
-            const Entry* entry = nullptr;
-            for (const Entry& e : entries)
-                if (name == e.name)
-                    entry = &e;
-            if (!s)
-                fault = "entry '" + name + "' outside the [" + section + "] section";
-            else if (!entry)
-                fault = "unknown entry '" + name + "'";
-            else if (!entry->set(c, value))
-                fault = name + " = '" + value + "' is not " + entry->wants;
-        }
-        free_config_entries(&names);
-        if (!fault.empty())
-            return fault;
+    for (const Entry& e : entries)
+        if (name == e.name)
+            return &e;
+    return nullptr;
+}
+
+// One line of the file, as offsets into its text.
+struct Line {
+    std::size_t begin = 0, end = 0;  // the line, without its '\n'
+    std::size_t from = 0, to = 0;    // an entry's value
+    std::string name;                // an entry's name; empty on any other line
+    bool ours = false;               // in the [brakmoor] section
+};
+
+// The file's text read line by line.
+struct Parsed {
+    std::vector<Line> lines;
+    std::string damage;               // why the file is ignored whole; empty when it is not
+    std::vector<std::string> faults;  // the first maxwarnings bad lines, as a warning says each
+    std::size_t morefaults = 0;       // how many more there are
+    std::string repeated;             // the first entry named twice, shown
+    Choices choices;
+    std::optional<std::size_t> lastours;  // the last line of the first [brakmoor] section's body
+};
+
+bool is_text(const std::string& text)
+{
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < ' ' && b != '\t' && b != '\n' && b != '\r') || b == 0x7f)
+            return false;
     }
+    return true;
+}
+
+Parsed parse(const std::string& text)
+{
+    Parsed p;
+    if (!is_text(text)) {
+        p.damage = "it is not a text file";
+        return p;
+    }
+    const auto fault = [&](const std::string& why) {
+        if (p.faults.size() < maxwarnings)
+            p.faults.push_back(why);
+        else
+            ++p.morefaults;
+    };
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    std::set<std::string> seen;
+    bool header = false;    // a section has begun
+    bool ours = false;      // the lines are in a [brakmoor] section
+    bool firstours = true;  // ... in the first one, where new entries go
+    std::size_t start = text.rfind(bom, 0) == 0 ? bom.size() : 0;
+    while (start < text.size()) {
+        Line l;
+        l.begin = start;
+        l.end = std::min(text.find('\n', start), text.size());
+        start = l.end + 1;
+        std::size_t a = l.begin, b = l.end;
+        while (a < b && blank(text[a]))
+            ++a;
+        while (b > a && blank(text[b - 1]))
+            --b;
+        const std::string trimmed = text.substr(a, b - a);
+        const std::size_t at = p.lines.size();
+        p.lines.push_back(l);
+        if (trimmed.empty() || trimmed[0] == '#')
+            continue;
+        if (trimmed[0] == '[') {
+            if (ours && trimmed != section)
+                firstours = false;
+            header = true;
+            ours = trimmed == section;
+            if (ours && firstours && !p.lastours)
+                p.lastours = at;
+            if (!ours)
+                fault("unknown section " + shown(trimmed) + "; passed over with its entries");
+            continue;
+        }
+        const std::size_t equals = trimmed.find('=');
+        std::string name = trimmed.substr(0, equals);
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (equals != std::string::npos && name.empty()) {
+            p.damage = "a line with no name before its '='";
+            return p;
+        }
+        if (ours && firstours)
+            p.lastours = at;
+        if (header && !ours)
+            continue;  // in an unknown section, which was said
+        if (equals == std::string::npos) {
+            fault("the line '" + shown(trimmed) + "' is no entry; passed over");
+            continue;
+        }
+        if (!header) {
+            fault("entry '" + shown(name) + "' outside the " + section + " section; passed over");
+            continue;
+        }
+        Line& e = p.lines[at];
+        e.from = a + equals + 1;
+        while (e.from < b && blank(text[e.from]))
+            ++e.from;
+        e.to = std::max(b, e.from);
+        e.ours = true;
+        e.name = name;
+        const std::string value = text.substr(e.from, e.to - e.from);
+        const Entry* entry = entrynamed(name);
+        if (!seen.insert(name).second) {
+            if (p.repeated.empty())
+                p.repeated = shown(name);
+        } else if (!entry)
+            fault("unknown entry '" + shown(name) + "'; passed over");
+        else if (!entry->set(p.choices, value))
+            fault(name + " = '" + shown(value) + "' is not " + entry->wants + "; its default holds");
+    }
+    return p;
+}
+
+// The text of `p` with the entries set in `changed` given their values: an
+// entry's line that counts keeps everything but its value, and a missing
+// entry goes after the first [brakmoor] section's last line, or in a new
+// section at the end.
+std::string merged(const std::string& text, const Parsed& p, const Choices& changed)
+{
+    std::vector<std::optional<std::string>> value(p.lines.size());
+    std::string added;
+    for (const Entry& e : entries) {
+        const std::optional<std::string> v = e.value(changed);
+        if (!v)
+            continue;
+        bool found = false;
+        for (std::size_t i = 0; i < p.lines.size() && !found; ++i)
+            if (p.lines[i].ours && p.lines[i].name == e.name) {
+                value[i] = *v;
+                found = true;
+            }
+        if (!found)
+            added += std::string(e.name) + " = " + *v + "\n";
+    }
+    std::string out = text.substr(0, p.lines.empty() ? text.size() : p.lines.front().begin);
+    for (std::size_t i = 0; i < p.lines.size(); ++i) {
+        const Line& l = p.lines[i];
+        if (value[i])
+            out += text.substr(l.begin, l.from - l.begin) + *value[i] + text.substr(l.to, l.end - l.to);
+        else
+            out += text.substr(l.begin, l.end - l.begin);
+        if (l.end < text.size())
+            out += '\n';
+        if (p.lastours && *p.lastours == i && !added.empty()) {
+            if (l.end >= text.size())
+                out += '\n';
+            out += added;
+            added.clear();
+        }
+    }
+    if (!added.empty()) {
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
+        out += section + "\n" + added;
+    }
+    return out;
+}
+
+std::string folder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file `path` names once its symbolic links are followed (a link into a
+// folder of dotfiles is replaced by nothing but its target); empty, with
+// errno set, when they cannot be.
+std::string through_links(std::string path)
+{
+    for (int hops = 0; hops < maxlinks; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n < 0)
+            return errno == EINVAL || errno == ENOENT ? path : std::string();
+        target[n] = '\0';
+        path = target[0] == '/' ? std::string(target) : folder(path) + "/" + target;
+    }
+    errno = ELOOP;
     return {};
 }
 
-// What the library's reader passes over in silence: a line with no name
-// before its '=' is a fault; an entry named twice in a section goes in
-// `repeated` (the library keeps the first).
-std::string checklines(const std::string& text, std::string& repeated)
-{
-    std::set<std::string> seen;
-    std::string in;  // the section the lines are in
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end;
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        line.erase(0, line.find_first_not_of(" \t"));
-        line.erase(line.find_last_not_of(" \t\r") + 1);
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (line[0] == '[') {
-            in = line;
-            continue;
+// Holds the lock on the folder `dir` that every game takes to rewrite a
+// settings file in it.  A file system that has no such locks goes unlocked.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& dir) : fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd < 0) {
+            error = errno;
+            return;
         }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string name = line.substr(0, equals);
-        name.erase(name.find_last_not_of(" \t") + 1);
-        if (name.empty())
-            return "a line with no name before its '='";
-        if (!seen.insert(in + "\n" + name).second && repeated.empty())
-            repeated = printable(name);
+        const auto until = std::chrono::steady_clock::now() + lockbound;
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            if (std::chrono::steady_clock::now() >= until) {
+                error = EWOULDBLOCK;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
-    return {};
+    ~FolderLock()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    int error = 0;  // why the folder could not be locked, or 0
+
+private:
+    int fd;
+};
+
+// The handed writes: the entries waiting, and whether one is being written.
+struct Writer {
+    std::mutex m;
+    std::condition_variable changed;
+    std::string dir;
+    Choices waiting;
+    bool any = false;     // entries are waiting
+    bool busy = false;    // the thread writes
+    std::string failed;   // the folder whose write failed and was said
+    pid_t owner = 0;      // the process whose thread serves it
+};
+// Never destroyed: the thread may still wait on it while the process exits.
+Writer* writer = nullptr;
+
+void serve(Writer* w)
+{
+    std::unique_lock<std::mutex> hold(w->m);
+    for (;;) {
+        w->changed.wait(hold, [&] { return w->any; });
+        const Choices these = w->waiting;
+        const std::string dir = w->dir;
+        w->waiting = Choices{};
+        w->any = false;
+        w->busy = true;
+        const bool write = w->failed != dir;
+        hold.unlock();
+        std::string warning;
+        const bool ok = !write || update_settings(dir, these, warning);
+        if (!ok)
+            std::fprintf(stderr, "%s\n", warning.c_str());
+        hold.lock();
+        if (!ok)
+            w->failed = dir;
+        w->busy = false;
+        handed_write_done();
+        w->changed.notify_all();
+    }
 }
 
 }  // namespace
@@ -177,56 +381,45 @@ std::string settingsfile(const std::string& dir)
     return dir + "/settings.cfg";
 }
 
-Choices read_settings(const std::string& path, std::string& warning)
+SettingsRead read_settings(const std::string& path)
 {
-    warning.clear();
+    SettingsRead r;
+    const auto damaged = [&](const std::string& why) {
+        r.warnings = {ignored(path, why)};
+        r.damaged = true;
+        return r;
+    };
     struct stat st {};
     if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? Choices{} : (warning = ignored(path, std::strerror(errno)), Choices{});
-    if (!S_ISREG(st.st_mode)) {
-        warning = ignored(path, S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
-        return {};
-    }
+        return errno == ENOENT ? r : damaged(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return damaged(S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
     const std::string toobig = "it holds more than " + std::to_string(settingslimit / 1024) + " KiB";
-    if (static_cast<std::uintmax_t>(st.st_size) > settingslimit) {
-        warning = ignored(path, toobig);
-        return {};
-    }
+    if (static_cast<std::uintmax_t>(st.st_size) > settingslimit)
+        return damaged(toobig);
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        warning = ignored(path, std::strerror(errno));
-        return {};
-    }
+    if (fd < 0)
+        return damaged(std::strerror(errno));
     close(fd);
-    // Read once and bounded, and the library given those bytes: the path
-    // may have changed since it was looked at.
+    // Read once and bounded: the path may have changed since it was looked at.
     const std::optional<Bytes> bytes = read_datafile(path.c_str(), settingslimit);
-    if (!bytes) {
-        warning = ignored(path, "it changed while it was read, or " + toobig);
-        return {};
-    }
-    std::string text(bytes->begin(), bytes->end());
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);  // the byte-order mark some editors write: harmless
-    std::string repeated;
-    std::string fault = checklines(text, repeated);
-    Choices c;
-    if (fault.empty()) {
-        push_config_state();
-        set_config_data(text.data(), static_cast<int>(text.size()));
-        fault = readentries(c);
-        pop_config_state();
-    }
-    if (!fault.empty()) {
-        warning = ignored(path, fault);
-        return {};
-    }
-    if (!repeated.empty())
-        warning = "brakmoor: the settings file " + path + " names " + repeated + " more than once; the first one counts";
-    return c;
+    if (!bytes)
+        return damaged("it changed while it was read, or " + toobig);
+    const Parsed p = parse(std::string(bytes->begin(), bytes->end()));
+    if (!p.damage.empty())
+        return damaged(p.damage);
+    r.choices = p.choices;
+    const std::string about = "brakmoor: the settings file " + shown_whole(path);
+    for (const std::string& why : p.faults)
+        r.warnings.push_back(about + ": " + why);
+    if (p.morefaults)
+        r.warnings.push_back(about + ": " + std::to_string(p.morefaults) + " more bad lines passed over");
+    if (!p.repeated.empty())
+        r.warnings.push_back(about + " names " + p.repeated + " more than once; the first one counts");
+    return r;
 }
 
-bool write_settings(const std::string& dir, const Choices& chosen, std::string& warning)
+bool update_settings(const std::string& dir, const Choices& changed, std::string& warning)
 {
     warning.clear();
     if (dir.empty()) {
@@ -237,14 +430,78 @@ bool write_settings(const std::string& dir, const Choices& chosen, std::string& 
         warning = cannotsave(dir, std::strerror(error));
         return false;
     }
-    std::string text = std::string("[") + section + "]\n";
-    for (const Entry& e : entries)
-        if (const auto value = e.value(chosen))
-            text += std::string(e.name) + " = " + *value + "\n";
-
-    if (const int error = write_whole(settingsfile(dir), text)) {
+    const std::string path = through_links(settingsfile(dir));
+    if (path.empty()) {
+        warning = cannotsave(dir, std::strerror(errno));
+        return false;
+    }
+    const FolderLock lock(folder(path));
+    if (lock.error) {
+        warning = cannotsave(dir, lock.error == EWOULDBLOCK ? "another game holds the folder's lock" : std::strerror(lock.error));
+        return false;
+    }
+    std::string text;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        const std::optional<Bytes> bytes = read_datafile(path.c_str(), settingslimit);
+        if (!bytes) {
+            warning = cannotsave(dir, S_ISDIR(st.st_mode) ? "the file's place is a directory"
+                                                          : shown_whole(path) + " cannot be read, or holds more than " +
+                                                                std::to_string(settingslimit / 1024) + " KiB");
+            return false;
+        }
+        text.assign(bytes->begin(), bytes->end());
+    } else if (errno != ENOENT) {
+        warning = cannotsave(dir, std::strerror(errno));
+        return false;
+    }
+    const Parsed p = parse(text);
+    if (!p.damage.empty()) {
+        warning = cannotsave(dir, shown_whole(path) + " is damaged (" + p.damage + ") and is left as it is");
+        return false;
+    }
+    const std::string out = merged(text, p, changed);
+    if (out == text)
+        return true;  // nothing to change: no write
+    if (const int error = write_whole(path, out)) {
         warning = cannotsave(dir, std::strerror(error));
         return false;
     }
     return true;
+}
+
+void update_settings_later(const std::string& dir, const Choices& changed)
+{
+    if (!writer || writer->owner != getpid()) {
+        // A forked child has none of its parent's threads.
+        auto* w = new Writer;
+        w->owner = getpid();
+        try {
+            std::thread(serve, w).detach();
+        } catch (const std::system_error&) {
+            delete w;
+            std::string warning;  // no thread to be had: written here, then
+            if (!update_settings(dir, changed, warning))
+                std::fprintf(stderr, "%s\n", warning.c_str());
+            return;
+        }
+        writer = w;
+        std::atexit(settings_updated);
+    }
+    std::lock_guard<std::mutex> hold(writer->m);
+    if (!writer->any)
+        write_handed_over();
+    writer->any = true;
+    writer->dir = dir;
+    for (const Entry& e : entries)
+        e.take(writer->waiting, changed);
+    writer->changed.notify_all();
+}
+
+void settings_updated()
+{
+    if (!writer || writer->owner != getpid())
+        return;
+    std::unique_lock<std::mutex> hold(writer->m);
+    writer->changed.wait(hold, [] { return !writer->any && !writer->busy; });
 }

@@ -161,6 +161,9 @@ void leave_if_requested()
         return;
     if (leavehook)
         std::exchange(leavehook, nullptr)();
+    // Files handed to another thread (the settings) are finished first; the
+    // watchdog bounds this wait.
+    writes_finish_within(std::chrono::hours(1));
     allegro_exit();
     std::fflush(stdout);
     if (r < 0) {

@@ -71,7 +71,7 @@ bool write_replay(const std::string& dir, const std::string& name, const ScriptG
 {
     warning.clear();
     const auto cannot = [&](const std::string& where, const std::string& why) {
-        warning = "brakmoor: cannot save the replay in " + where + ": " + why + "; the game goes on";
+        warning = "brakmoor: cannot save the replay in " + shown_whole(where) + ": " + why + "; the game goes on";
         return false;
     };
     if (dir.empty())
@@ -132,7 +132,7 @@ ScriptGame read_replay(const std::string& path)
 {
     const std::vector<ScriptGame> games = read_script(path);
     if (games.size() != 1)
-        throw std::invalid_argument(path + ": a replay holds one game, not " + std::to_string(games.size()));
+        throw std::invalid_argument(shown_whole(path) + ": a replay holds one game, not " + std::to_string(games.size()));
     return games.front();
 }
 

@@ -16,19 +16,20 @@
 
 std::vector<ScriptGame> read_script(const std::string& path)
 {
+    const std::string name = shown_whole(path);  // as a message names it
     struct stat st {};
     if (stat(path.c_str(), &st) != 0)
-        throw std::invalid_argument("cannot read " + path + ": " + std::strerror(errno));
+        throw std::invalid_argument("cannot read " + name + ": " + std::strerror(errno));
     if (S_ISDIR(st.st_mode))
-        throw std::invalid_argument(path + " is a directory, not a file");
+        throw std::invalid_argument(name + " is a directory, not a file");
     const std::optional<Bytes> bytes = read_datafile(path.c_str(), largestscript);
     if (!bytes)
-        throw std::invalid_argument(path + ": not a regular file that can be read, of at most " +
+        throw std::invalid_argument(name + ": not a regular file that can be read, of at most " +
                                     std::to_string(largestscript >> 20) + " MiB");
     try {
         return parse_script(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(path + ": " + e.what());
+        throw std::invalid_argument(name + ": " + e.what());
     }
 }
 

@@ -130,6 +130,8 @@ nlohmann::json parse_checked(std::string_view text, const Filter& filter)
 
 std::string shown(std::string_view text) { return escaped(text, shownchars); }
 
+std::string shown_whole(std::string_view text) { return escaped(text, std::string::npos); }
+
 Keys parse_keys(const std::string& letters)
 {
     Keys k;

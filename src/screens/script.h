@@ -32,6 +32,8 @@ std::string keys_letters(const Keys& k);
 // `shownchars` characters with "..." after it.
 constexpr std::size_t shownchars = 60;
 std::string shown(std::string_view text);
+// A file name or another text a message names whole, escaped as shown() escapes it.
+std::string shown_whole(std::string_view text);
 
 // Parses `text` as one JSON value nested at most maxnesting deep, with no
 // field twice in an object; throws std::invalid_argument saying what the

@@ -22,14 +22,16 @@ to_title
 # The title: to a window of the largest fitting scale, the menu answering there.
 alt_enter
 poll_until 5 window_state_is "480x360 IsViewable" || expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter on the title"
-expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = window')" "settings after the switch to a window"
+# The file is written off the main thread: the check waits for it.
+settings_say() { [ "$(cat "$settings" 2>/dev/null)" = "$(printf '[brakmoor]\ndisplay = %s' "$1")" ]; }
+poll_until 5 settings_say window || expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = window')" "settings after the switch to a window"
 expect_eq "$(window_pixel 0 0)" "255,0,0" "the title in the window"
 window_pixel_is() { [ "$(window_pixel "$1" "$2")" = "$3" ]; }
 press_until Down "Exit highlighted in the window" window_pixel_is 90 89 "255,255,255"
 press_until Up "Start highlighted in the window" window_pixel_is 98 67 "255,255,255"
 alt_enter
 poll_until 5 window_state_is "480x360 IsUnMapped" || expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back"
-expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = fullscreen')" "settings after the switch back"
+poll_until 5 settings_say fullscreen || expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = fullscreen')" "settings after the switch back"
 shot; expect_eq "$(title_selected)" 0 "Start still highlighted in full screen"
 
 # A story page: Alt+Enter twice is no key press, the page stays.

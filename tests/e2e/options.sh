@@ -1,8 +1,8 @@
 # The command line and the settings file on the real binary: --help with
 # the keys, and --version; --scale alone opening the window; every bad command line refused with status 2, the reason and the
 # usage on standard error, and no window; the settings file's display choice
-# taken, overridden by the command line, and when damaged ignored with one
-# line and the defaults.
+# taken, overridden by the command line, kept beside a bad entry, and when
+# damaged ignored with one line and the defaults.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 settings="$E2E_DIR/.config/brakmoor/settings.cfg"
@@ -107,6 +107,13 @@ expect_eq "$(window_of --scale 1)" "160x120 IsViewable" "the settings file's win
 expect_eq "$(window_of --fullscreen)" "320x200 IsUnMapped" "--fullscreen over the settings file"
 expect_eq "$(cat "$E2E_DIR/stderr")" "" "standard error with a good settings file"
 expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = window\nscale = 2')" "the file after runs that changed nothing"
+
+# A bad entry costs one line on standard error and only itself: the window is kept.
+printf '[brakmoor]\ndisplay = window\nvolume = 150\nscale = 2\n' >"$settings"
+expect_eq "$(window_of)" "320x240 IsViewable" "the settings file's window beside a bad volume"
+expect_eq "$(cat "$E2E_DIR/stderr")" \
+  "brakmoor: the settings file $settings: volume = '150' is not a whole number from 0 to 100; its default holds" \
+  "standard error with a bad volume in the settings file"
 
 # Damage: one line on standard error, and the 640x480 full screen.
 for damage in garbage directory; do

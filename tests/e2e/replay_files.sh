@@ -46,6 +46,12 @@ TABLE
 status=0
 DISPLAY= "$E2E_BIN" --play >/dev/null 2>"$E2E_DIR/err" || status=$?
 expect_eq "$status" 2 "exit status of --play without a file"
+# A name that would set the terminal's colour is shown escaped.
+status=0
+DISPLAY= "$E2E_BIN" --play "$bad/"$'\e[31mred.json' >/dev/null 2>"$E2E_DIR/err" || status=$?
+expect_eq "$status" 2 "exit status of --play with an escape in the file's name"
+expect_eq "$(cat "$E2E_DIR/err")" "brakmoor: cannot read $bad/\\u001b[31mred.json: No such file or directory" \
+  "the refusal of a file named with an escape"
 
 # The one file in the replay folder, whose name must match $1; its steps
 # must replay.
