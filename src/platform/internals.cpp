@@ -6,6 +6,7 @@
 #include <allegro/internal/aintern.h>
 #include <allegro/platform/aintunix.h>
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/xf86vmode.h>
 #include <chrono>
@@ -288,4 +289,19 @@ void focus_display()
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool pause_key_released()
+{
+    if (!_xwin.display)
+        return true;
+    XLOCK();
+    const KeyCode pause = XKeysymToKeycode(_xwin.display, XK_Pause);
+    char keys[32] = {};
+    // The reply comes after every event the server sent before it, so what
+    // is still queued then may be a repeat of the held key.
+    XQueryKeymap(_xwin.display, keys);
+    const bool up = !(keys[pause / 8] & (1 << (pause % 8))) && XEventsQueued(_xwin.display, QueuedAlready) == 0;
+    XUNLOCK();
+    return up;
 }

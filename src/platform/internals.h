@@ -33,6 +33,10 @@ void leave_full_screen(int w, int h);
 // Gives the keyboard focus to the library's full-screen or managed window
 // once it is mapped (waiting at most a second), asking the window manager too.
 void focus_display();
+// True when the keyboard's Pause key is up and the library has taken every
+// key event that came before (so no repeat of a held Pause is still to come);
+// true without a display.
+bool pause_key_released();
 // Replaces Xlib's error handlers, which run the library's exit hook: `lost`
 // gets a one-line message naming the refused request and the error, ending
 // in a newline, and must not return.  A refused shared-memory request is no
