@@ -6,6 +6,8 @@
 // instead of misreading memory at run time.
 #pragma once
 
+#include <chrono>
+
 // Before the library starts: the window's name and class, and the XPM data the
 // library gives the window manager as the icon hint (it must outlive the program).
 void set_window_hints(const char* name, const char* windowclass, const char** xpm);
@@ -15,6 +17,12 @@ void set_window_icon(const unsigned long* icon, int length);
 // Sets _NET_WM_NAME (UTF-8 `name`) and _NET_WM_PID, with the WM_CLIENT_MACHINE
 // that the PID needs beside it, on the library's window, if it has one.
 void set_window_identity(const char* name);
+// set_gfx_mode(card, w, h, 0, 0), but the library's wait for the window
+// manager to show its window (which has no end of its own) ends after
+// `bound`, or once `giveup()` holds.  Returns set_gfx_mode's result; `shown`
+// is false when the wait was ended so: the mode is then set, its window
+// unmapped.
+int set_gfx_mode_within(int card, int w, int h, std::chrono::milliseconds bound, bool (*giveup)(), bool& shown);
 // True when the library was built with a system driver of this id.
 bool has_system_driver(int id);
 // True when the library's display has 15-bit (5-5-5) colour.
