@@ -257,6 +257,10 @@ std::string open_chosen_display(const Choices& commandline, int& status)
         lowpower = lowpowerchosen.value_or(inwindow);
         return {};
     }
+    // A signal that ended the wait for a window: the screen loop leaves by
+    // it before anything is drawn.
+    if (exit_requested())
+        return {};
     status = 1;
     return d == DisplayMode::window ? "cannot open a " + std::to_string(screenwidth * windowfactor) + "x" +
                                       std::to_string(screenheight * windowfactor) + " window in 32-bit colour"

@@ -1,6 +1,7 @@
 # A window manager that never shows a window (tests/nomap_wm.cpp takes the
 # root's redirection and ignores every request to map one).  --window then
-# says so on standard error within a few seconds and plays full screen;
+# says so on standard error within a few seconds and plays full screen, and
+# a SIGTERM meanwhile ends it at once;
 # Alt+Enter in a recorded game says the same and the game goes on full
 # screen, the choice not kept; a SIGTERM while the game waits for its window
 # still ends it with the replay written; and where full screen is refused
@@ -35,6 +36,15 @@ press_until Down "Exit highlighted in full screen" on_screen title_selected_is 1
 leave_title "after --window"
 grep "did not show the 480x360 window within 4 seconds" "$E2E_DIR/stderr" >/dev/null ||
   fail "the line on the window not shown: $(cat "$E2E_DIR/stderr")"
+
+# SIGTERM while --window waits for its window: the game ends by it at once.
+mark=$(requests)
+start_game "$E2E_ROOT" --window
+wait_until 10 "the game's request to map its window" ignored 1
+kill -TERM "$E2E_GAME_PID"
+await_exit 3
+expect_eq "$status" 143 "exit status after SIGTERM while --window waits for its window"
+expect_eq "$(cat "$E2E_DIR/stderr")" "" "standard error after SIGTERM while --window waits"
 
 # Alt+Enter in a recorded game: the window is asked for, not shown, and the
 # game goes on full screen.
