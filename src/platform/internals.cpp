@@ -91,7 +91,7 @@ int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 // its event queue for the window's MapNotify with rest(1) between looks: its
 // timer driver's rest, swapped for the one below meanwhile, ends the wait by
 // putting such an event in the queue itself.  All on the thread that set the mode.
-const TIMER_DRIVER* librarytimer = nullptr;
+TIMER_DRIVER* librarytimer = nullptr;
 TIMER_DRIVER watchingtimer;
 std::thread::id opener;
 std::chrono::steady_clock::time_point mapdeadline;
@@ -109,7 +109,7 @@ void rest_while_opening(unsigned int time, void (*callback)())
     librarytimer->rest(time, callback);
     if (mapcut || std::this_thread::get_id() != opener || !_xwin.display || !_xwin.wm_window)
         return;
-    if (std::chrono::steady_clock::now() < mapdeadline && !mapgiveup())
+    if (std::chrono::steady_clock::now() < mapdeadline && !(mapgiveup && mapgiveup()))
         return;
     // The thread holds the library's X lock here, in the middle of setting the mode.
     if (!unmapped(_xwin.wm_window))
@@ -209,7 +209,7 @@ int set_gfx_mode_within(int card, int w, int h, std::chrono::milliseconds bound,
     mapcut = false;
     timer_driver = &watchingtimer;
     const int result = set_gfx_mode(card, w, h, 0, 0);
-    timer_driver = const_cast<TIMER_DRIVER*>(librarytimer);
+    timer_driver = librarytimer;
     shown = !mapcut;
     return result;
 }

@@ -1,5 +1,6 @@
 // The one module that reaches past the library's public interface: its X11
-// driver's private state, its private icon hook, its driver list, and Xlib
+// driver's private state, its private icon hook, its driver list, the rest
+// of its timer driver (to end a wait that has no end of its own), and Xlib
 // itself with its video-mode extension.  The configure step checks that the
 // library's private structures are the ones this was written for
 // (cmake/allegro-internals.cmake), so a changed library stops the build
