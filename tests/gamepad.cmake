@@ -11,3 +11,9 @@ endif()
 # A machine without /dev/fuse cannot serve the pad: the test says so and is
 # counted as skipped.
 set_tests_properties(e2e.gamepad PROPERTIES SKIP_RETURN_CODE 77)
+# And a window manager that never shows a window, for e2e.failure_nomap.
+if(BRAKMOOR_TOOLS)
+  add_executable(brakmoor-nomap-wm ${CMAKE_CURRENT_SOURCE_DIR}/nomap_wm.cpp)
+  target_link_libraries(brakmoor-nomap-wm PRIVATE PkgConfig::X11)
+  set_target_properties(brakmoor-nomap-wm PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endif()

@@ -6,7 +6,9 @@
 // its configured device.  The pad has Linux's Xbox-style layout: eight axes
 // (left stick, left trigger, right stick, right trigger, d-pad), the
 // triggers resting at one end, and eleven buttons.
-// Standard input moves it, a line an event: "axis N VALUE" or "button N VALUE".
+// Standard input moves it, a line an event: "axis N VALUE" or "button N VALUE";
+// "gone" unplugs it: every read from then on fails as the kernel's does for a
+// pad that was pulled out (ENODEV).
 // It ends, unmounting DIR, at the end of standard input or on SIGTERM.
 // Usage: brakmoor-standin-pad DIR
 #define FUSE_USE_VERSION 31
@@ -33,6 +35,7 @@ const char padname[] = "Brakmoor stand-in pad";
 
 std::mutex lock;
 std::deque<js_event> events;  // not yet read
+bool gone = false;
 __s16 axis[axes] = {};
 __s16 button[buttons] = {};
 
@@ -84,6 +87,8 @@ int open(const char* path, fuse_file_info* fi)
 int read(const char*, char* buf, size_t size, off_t, fuse_file_info*)
 {
     std::lock_guard<std::mutex> hold(lock);
+    if (gone)
+        return -ENODEV;
     size_t n = 0;
     for (; !events.empty() && n + sizeof(js_event) <= size; n += sizeof(js_event)) {
         std::memcpy(buf + n, &events.front(), sizeof(js_event));
@@ -157,8 +162,14 @@ int main(int argc, char** argv)
     std::thread([] {
         std::string kind;
         int number, value;
-        while (std::cin >> kind >> number >> value)
-            move(kind, number, value);
+        while (std::cin >> kind) {
+            if (kind == "gone") {
+                std::lock_guard<std::mutex> hold(lock);
+                gone = true;
+            } else if (std::cin >> number >> value) {
+                move(kind, number, value);
+            }
+        }
         kill(getpid(), SIGTERM);
     }).detach();
     pthread_sigmask(SIG_UNBLOCK, &term, nullptr);

@@ -10,6 +10,7 @@
 #include "screens/title.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -53,6 +54,18 @@ std::string presses()
     return got;
 }
 
+// A joystick driver whose reads end as the kernel's for the pad: nothing
+// wrong (0), nothing to read (EAGAIN), or the pad gone (ENODEV, or ENOTCONN
+// for a file system that served it).  The library's driver keeps only errno.
+int readerror = 0;
+int poll_pad()
+{
+    if (readerror)
+        errno = readerror;
+    return 0;
+}
+JOYSTICK_DRIVER standin = {0, "", "", "stand-in", nullptr, nullptr, poll_pad, nullptr, nullptr, nullptr, nullptr};
+
 // The stick layout of Linux's Xbox-style pad: left stick, trigger and right
 // stick's x, right stick's y and trigger, d-pad; all at rest.
 constexpr int leftstick = 0, dpad = 3;
@@ -63,10 +76,13 @@ protected:
     {
         headless_allegro();
         release_input();
+        readerror = 0;
+        joystick_driver = &standin;
         connect(4, 11);
     }
     void TearDown() override
     {
+        joystick_driver = nullptr;
         num_joysticks = 0;
         take_gamepad();
         release_input();
@@ -288,6 +304,70 @@ TEST_F(GamepadTest, TakingThePadLetsGoOfWhatItHeld)
     num_joysticks = 0;
     take_gamepad();
     EXPECT_EQ(held(), "");
+}
+
+// What the pad held when its read failed, and a key the keyboard holds.
+struct VanishCase {
+    const char* name;
+    int lx, ly, dx, dy;
+    unsigned buttons;
+    int error;
+    int keyboard;        // scancode held on the keyboard meanwhile, or 0
+    const char* after;   // keys held after the failed read and later passes
+};
+void PrintTo(const VanishCase& c, std::ostream* os) { *os << c.name; }
+
+class GamepadVanishes : public GamepadTest, public ::testing::WithParamInterface<VanishCase> {};
+
+TEST_P(GamepadVanishes, AFailedReadLetsGoOfWhatThePadHeld)
+{
+    const VanishCase& c = GetParam();
+    constexpr char bykeyboard = -1;  // what the keyboard writes for a key it holds
+    push(leftstick, c.lx, c.ly);
+    push(dpad, c.dx, c.dy);
+    buttons(c.buttons);
+    poll_gamepad();
+    presses();
+    if (c.keyboard)
+        key[c.keyboard] = bykeyboard;
+    readerror = c.error;
+    poll_gamepad();
+    EXPECT_EQ(held(), c.after) << "after the failed read";
+    // joy[] still shows the last state, as the library leaves it: later
+    // passes must not hold it again, whatever the reads do.
+    readerror = 0;
+    poll_gamepad();
+    EXPECT_EQ(held(), c.after) << "on the passes after";
+    if (c.keyboard) {
+        EXPECT_EQ(key[c.keyboard], bykeyboard) << "the keyboard's key";
+        key[c.keyboard] = 0;
+        poll_gamepad();
+        EXPECT_EQ(held(), "") << "after the keyboard let go";
+    }
+    EXPECT_EQ(presses(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, GamepadVanishes,
+    ::testing::Values(VanishCase{"AnArrowOfTheStick", 0, -128, 0, 0, 0, ENODEV, 0, ""},
+                      VanishCase{"ArrowsAndButtons", -full, 0, 0, full, b0 | b1, ENODEV, 0, ""},
+                      VanishCase{"ItsFileSystemGone", full, 0, 0, 0, b7, ENOTCONN, 0, ""},
+                      VanishCase{"TheKeyboardKeepsTheSameKey", 0, 0, 0, -full, 0, ENODEV, KEY_UP, "U"},
+                      VanishCase{"TheKeyboardKeepsAnotherKey", full, 0, 0, 0, 0, ENODEV, KEY_DOWN, "D"}),
+    [](const ::testing::TestParamInfo<VanishCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GamepadTest, NothingToReadKeepsThePad)
+{
+    readerror = EAGAIN;
+    push(dpad, full, 0);
+    poll_gamepad();
+    EXPECT_EQ(held(), "R");
+    push(dpad, 0, 0);
+    poll_gamepad();
+    push(dpad, -full, 0);
+    poll_gamepad();
+    EXPECT_EQ(held(), "L");
+    EXPECT_EQ(presses(), "RL");
 }
 
 TEST_F(GamepadTest, EveryScreenTakesThePadAsKeys)

@@ -201,6 +201,47 @@ struct ScriptedRecording {
 
 unsigned int fixedseed() { return 12345; }
 
+TEST_F(PauseTest, AHeldPauseCountsOnceUntilTheKeyIsUp)
+{
+    // Events: 'd' the key goes down, 'u' it is up, 'p' the library reports
+    // Pause (a press, or the keyboard repeating a held one: as a press or as
+    // a release, alternately), '.' a pass of a game, after which the pause
+    // is looked at.
+    static bool keyup = true;
+    watch_play_keys([] { return keyup; });
+    const struct {
+        const char* events;
+        const char* paused;
+    } cases[] = {
+        {"dp.pp.ppp.u.", "1111"},   // held through repeats over several passes
+        {"dpu.dpu.", "10"},         // two taps
+        {"dp.p.u.dp.pp.u.", "111000"},  // held, let go, pressed and held again
+        {"dpppu.", "1"},            // repeats before the first pass
+    };
+    for (const auto& c : cases) {
+        begin_screen();
+        std::string got;
+        bool down = false;
+        for (const char* e = c.events; *e; ++e) {
+            switch (*e) {
+            case 'd': keyup = false; break;
+            case 'u': keyup = true; break;
+            case 'p':
+                keyboard_lowlevel_callback(KEY_PAUSE | (down ? 0x80 : 0));
+                down = !down;
+                break;
+            case '.':
+                play_controls(true);
+                got += paused ? '1' : '0';
+                break;
+            }
+        }
+        EXPECT_EQ(got, c.paused) << c.events;
+    }
+    keyup = true;
+    play_controls(false);
+}
+
 TEST_F(PauseTest, ARecordedGamePausedOnTheWayIsWrittenAsOneNeverPaused)
 {
     unsigned int (*const oldseed)() = gameseed;

@@ -20,7 +20,8 @@ constexpr int pausepollms = 10;   // a paused pass's rest
 std::atomic<int> pausepresses{0};
 std::atomic<int> mutepresses{0};
 // Keys down, so that the keyboard's repeats of a held key count once.
-std::atomic<bool> pdown{false}, mdown{false};
+std::atomic<bool> pdown{false}, mdown{false}, pausedown{false};
+bool (*pausekeyup)() = nullptr;
 
 PauseState state;
 
@@ -39,8 +40,10 @@ void onkey(int scancode)
         count(pdown, press, pausepresses);
         break;
     case KEY_PAUSE:
-        // The library sends every other press of this key as its release.
-        ++pausepresses;
+        // The library sends every other press of this key as its release,
+        // the keyboard's repeats of it too, and never the key's own release:
+        // the main thread says when it is up (play_controls).
+        count(pausedown, true, pausepresses);
         break;
     case KEY_M:
         count(mdown, press, mutepresses);
@@ -98,7 +101,11 @@ void draw_pause_sign(BITMAP* dest, int x, int y, int scale)
     destroy_bitmap(sign);
 }
 
-void watch_play_keys() { keyboard_lowlevel_callback = onkey; }
+void watch_play_keys(bool (*pauseup)())
+{
+    pausekeyup = pauseup;
+    keyboard_lowlevel_callback = onkey;
+}
 
 void begin_screen()
 {
@@ -110,6 +117,8 @@ void begin_screen()
 bool play_controls(bool ingame)
 {
     const bool was = state.paused();
+    if (pausedown && pausekeyup && pausekeyup())
+        pausedown = false;
     for (int n = pausepresses.exchange(0); n > 0; --n)
         state.press(ingame);
     state.focus(!unfocused);

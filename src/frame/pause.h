@@ -6,6 +6,8 @@
 // while the canvas stays as the screen drew it.
 #pragma once
 
+#include "platform/internals.h"
+
 struct BITMAP;
 
 // Why the game stands still.  Kept by the main thread.
@@ -35,8 +37,10 @@ constexpr int pausesignh = 16;
 void draw_pause_sign(BITMAP* dest, int x, int y, int scale);
 
 // After install_keyboard: presses of P, Pause and M are counted from the
-// library's input thread for play_controls.
-void watch_play_keys();
+// library's input thread for play_controls.  The library reports no release
+// of Pause, so `pauseup` says when the key is up again: until then the
+// keyboard's repeats of a held Pause are not presses.
+void watch_play_keys(bool (*pauseup)() = pause_key_released);
 // The screen loop's own calls.  At a screen's start: a pause the game
 // before left ends.
 void begin_screen();

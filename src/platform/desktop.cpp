@@ -34,6 +34,9 @@ constexpr int fullscreenheight = 480;
 constexpr int fullscreenscale = 4;
 constexpr int tickmicroseconds = 1000000 / tickspersecond;  // the timer's period
 constexpr int tickmarginmicroseconds = 3000;    // woken this early for the timer thread's jitter
+// How long a window manager may take to show a window: a few milliseconds
+// as a rule, a second on a machine that is very busy.
+constexpr std::chrono::seconds showbound{4};
 
 const unsigned long* neticon = nullptr;  // the window icon given to prepare_desktop
 int neticonlength = 0;
@@ -51,6 +54,7 @@ bool stale = true;                         // the display no longer shows `lastp
 bool lastsign = false;                     // ... nor its pause sign, or its lack
 bool opened = false;                       // a display has been opened
 bool bycompositor = false;                 // the display is a window the compositor shows full screen
+bool notshown = false;                     // the window manager did not show the last window asked for
 
 bool same_pixels(BITMAP* a, BITMAP* b)
 {
@@ -107,15 +111,29 @@ void dress_window()
     set_window_icon(neticon, neticonlength);
 }
 
+// set_gfx_mode, which a window manager that never shows the window would
+// hold up for good: such a window is said once on standard error and
+// counts as a mode refused, as does one given up for an exit request.
+bool set_mode(int card, int w, int h)
+{
+    bool shown = true;
+    const bool set = set_gfx_mode_within(card, w, h, showbound, exit_requested, shown) == 0;
+    if (set && !shown && !exit_requested()) {
+        std::fprintf(stderr, "Brakmoor: the window manager did not show the %dx%d window within %d seconds\n", w, h,
+                     static_cast<int>(showbound.count()));
+        notshown = true;
+    }
+    return set && shown;
+}
+
 // Full screen at the desktop's own size.  On Xwayland that is a window of
 // that size which the compositor is asked to show full screen: the library's
 // own full-screen window is one the compositor does not manage, and it gets
 // no keyboard there.
 bool open_desktop_size()
 {
-    bycompositor = emulated_modes() &&
-                   set_gfx_mode(GFX_AUTODETECT_WINDOWED, desktopwidth, desktopheight, 0, 0) == 0;
-    return bycompositor || set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, desktopwidth, desktopheight, 0, 0) == 0;
+    bycompositor = emulated_modes() && set_mode(GFX_AUTODETECT_WINDOWED, desktopwidth, desktopheight);
+    return bycompositor || set_mode(GFX_AUTODETECT_FULLSCREEN, desktopwidth, desktopheight);
 }
 
 bool open_display(DisplayMode d)
@@ -132,22 +150,22 @@ bool open_display(DisplayMode d)
         // with square pixels; and if that is refused, as it was.
         desktopsize = emulated_modes();
         if (!desktopsize) {
-            ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
+            ok = set_mode(GFX_AUTODETECT_FULLSCREEN, w, h);
             desktopsize = ok && !current_mode_is(w, h);
         }
         if (desktopsize && !open_desktop_size()) {
             desktopsize = false;
-            ok = set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) == 0;
+            ok = set_mode(GFX_AUTODETECT_FULLSCREEN, w, h);
         }
         // A desktop that refuses full-screen modes still gets the game, in a window.
-        ok = ok || desktopsize || set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
+        ok = ok || desktopsize || set_mode(GFX_AUTODETECT_WINDOWED, w, h);
     } else if (desktopsize) {
         ok = open_desktop_size();
     } else {
         k = windowfactor;
         w = screenwidth * k;
         h = screenheight * k;
-        ok = set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, 0, 0) == 0;
+        ok = set_mode(GFX_AUTODETECT_WINDOWED, w, h);
     }
     if (desktopsize) {
         w = desktopwidth;
@@ -226,8 +244,10 @@ std::string open_chosen_display(const Choices& commandline, int& status)
     set_music_level(commandline.volume ? *commandline.volume : saved.volume.value_or(maxvolume));
     set_music_muted(commandline.mute ? *commandline.mute : saved.mute.value_or(false));
     const DisplayMode d = commandline.display ? *commandline.display : saved.display.value_or(DisplayMode::fullscreen);
-    // A desktop that refuses its own resolution full screen gets a window.
-    if (open_display(d) || (d == DisplayMode::desktop && open_display(DisplayMode::window))) {
+    // A desktop that refuses its own resolution full screen gets a window;
+    // one whose window manager does not show the window, full screen.
+    if (open_display(d) || (d == DisplayMode::desktop && open_display(DisplayMode::window)) ||
+        (notshown && d != DisplayMode::fullscreen && open_display(DisplayMode::fullscreen))) {
         // Unless the player chose a loop, a run begun in a window rests
         // between ticks (it saves nearly all of a core and loses no time
         // between a key and its picture), also in full screen after
@@ -235,6 +255,10 @@ std::string open_chosen_display(const Choices& commandline, int& status)
         lowpower = lowpowerchosen.value_or(inwindow);
         return {};
     }
+    // A signal that ended the wait for a window: the screen loop leaves by
+    // it before anything is drawn.
+    if (exit_requested())
+        return {};
     status = 1;
     return d == DisplayMode::window ? "cannot open a " + std::to_string(screenwidth * windowfactor) + "x" +
                                       std::to_string(screenheight * windowfactor) + " window in 32-bit colour"

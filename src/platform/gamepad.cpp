@@ -5,8 +5,10 @@
 #include "platform/gamepad.h"
 
 #include <allegro.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -60,6 +62,15 @@ int startbutton(int buttons)
 
 bool button(int b) { return b >= 0 && b < joy[0].num_buttons && joy[0].button[b].b; }
 
+void let_go()
+{
+    for (int k = 0; k < padkeys; ++k) {
+        hold(keyof[k].scancode, false);
+        wanted[k] = false;
+    }
+    arrowof[0] = arrowof[1] = none;
+}
+
 }  // namespace
 
 void install_gamepad()
@@ -77,11 +88,7 @@ void install_gamepad()
 
 void take_gamepad()
 {
-    for (int k = 0; k < padkeys; ++k) {
-        hold(keyof[k].scancode, false);
-        wanted[k] = false;
-    }
-    arrowof[0] = arrowof[1] = none;
+    let_go();
     // Without a button it is no pad: a laptop's accelerometer shows as such a joystick.
     havepad = num_joysticks > 0 && joy[0].num_buttons > 0;
     for (int s = 0; s < MAX_JOYSTICK_STICKS; ++s)
@@ -93,7 +100,19 @@ void poll_gamepad()
 {
     if (!havepad)
         return;
+    // The library's driver drops a failed read unseen and leaves joy[] as it
+    // was, the pad's last press held for good; the read's errno is the only
+    // sign.  Nothing to read is EAGAIN.
+    errno = 0;
     poll_joystick();
+    const int failure = errno;
+    if (failure != 0 && failure != EAGAIN && failure != EINTR) {
+        std::fprintf(stderr, "Brakmoor: the gamepad stopped answering (%s); what it held is let go\n",
+                     std::strerror(failure));
+        let_go();
+        havepad = false;
+        return;
+    }
     bool want[padkeys] = {};
     // The first stick is the main directional control (a left stick, or the
     // d-pad of a pad with nothing else); Linux puts a d-pad's axes last.

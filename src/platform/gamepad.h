@@ -21,5 +21,7 @@ void take_gamepad();
 // Once per pass of the screen loop: polls the pad, holds in key[] the keys it
 // stands for and lets go of those it no longer does, and puts a key press in
 // the key buffer for each key it newly holds (once per press: no repeat).
-// Nothing without a pad.
+// A pad whose read fails (unplugged) is let go, with one line on standard
+// error: every key it held is released, and it is read no more.  Nothing
+// without a pad.
 void poll_gamepad();

@@ -6,6 +6,7 @@
 #include <allegro/internal/aintern.h>
 #include <allegro/platform/aintunix.h>
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/xf86vmode.h>
 #include <chrono>
@@ -86,6 +87,42 @@ int on_x_error(Display* d, XErrorEvent* e)
 
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
+// The wait of set_gfx_mode_within.  The library maps its window, then polls
+// its event queue for the window's MapNotify with rest(1) between looks: its
+// timer driver's rest, swapped for the one below meanwhile, ends the wait by
+// putting such an event in the queue itself.  All on the thread that set the mode.
+TIMER_DRIVER* librarytimer = nullptr;
+TIMER_DRIVER watchingtimer;
+std::thread::id opener;
+std::chrono::steady_clock::time_point mapdeadline;
+bool (*mapgiveup)() = nullptr;
+bool mapcut = false;
+
+bool unmapped(Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(_xwin.display, w, &a) && a.map_state == IsUnmapped;
+}
+
+void rest_while_opening(unsigned int time, void (*callback)())
+{
+    librarytimer->rest(time, callback);
+    if (mapcut || std::this_thread::get_id() != opener || !_xwin.display || !_xwin.wm_window)
+        return;
+    if (std::chrono::steady_clock::now() < mapdeadline && !(mapgiveup && mapgiveup()))
+        return;
+    // The thread holds the library's X lock here, in the middle of setting the mode.
+    if (!unmapped(_xwin.wm_window))
+        return;
+    XEvent e{};
+    e.xmap.type = MapNotify;
+    e.xmap.send_event = True;
+    e.xmap.display = _xwin.display;
+    e.xmap.event = e.xmap.window = _xwin.wm_window;
+    XPutBackEvent(_xwin.display, &e);
+    mapcut = true;
+}
+
 // A request about window `w` to the window manager, as the desktop's window
 // manager hints (EWMH) have it: a client message to the root window.
 void ask_window_manager(Window w, const char* request, long l0, long l1, long l3)
@@ -156,6 +193,25 @@ void set_window_identity(const char* name)
                     32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     XFlush(_xwin.display);
     XUNLOCK();
+}
+
+int set_gfx_mode_within(int card, int w, int h, std::chrono::milliseconds bound, bool (*giveup)(), bool& shown)
+{
+    shown = true;
+    if (!timer_driver || !timer_driver->rest)
+        return set_gfx_mode(card, w, h, 0, 0);
+    librarytimer = timer_driver;
+    watchingtimer = *timer_driver;
+    watchingtimer.rest = rest_while_opening;
+    opener = std::this_thread::get_id();
+    mapdeadline = std::chrono::steady_clock::now() + bound;
+    mapgiveup = giveup;
+    mapcut = false;
+    timer_driver = &watchingtimer;
+    const int result = set_gfx_mode(card, w, h, 0, 0);
+    timer_driver = librarytimer;
+    shown = !mapcut;
+    return result;
 }
 
 bool has_system_driver(int id)
@@ -288,4 +344,19 @@ void focus_display()
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool pause_key_released()
+{
+    if (!_xwin.display)
+        return true;
+    XLOCK();
+    const KeyCode pause = XKeysymToKeycode(_xwin.display, XK_Pause);
+    char keys[32] = {};
+    // The reply comes after every event the server sent before it, so what
+    // is still queued then may be a repeat of the held key.
+    XQueryKeymap(_xwin.display, keys);
+    const bool up = !(keys[pause / 8] & (1 << (pause % 8))) && XEventsQueued(_xwin.display, QueuedAlready) == 0;
+    XUNLOCK();
+    return up;
 }

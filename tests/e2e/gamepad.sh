@@ -5,7 +5,8 @@
 # starts; in the story the first button turns a page and the second skips it;
 # in the game the d-pad and the left stick turn and move the ruler; start
 # abandons the game and the second button leaves the title.  In a playback
-# the second button ends it at once.
+# the second button ends it at once.  A pad pulled out while it holds an
+# arrow lets it go: the keyboard's presses of that arrow are taken again.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 tool_beside_game standin brakmoor-standin-pad
@@ -136,4 +137,21 @@ pad_until button $second 1 "the end of the playback on the second button" game_e
 await_exit 1
 expect_eq "$status" 0 "exit status after the second button in a playback"
 ! said_gameover || fail "the second button in a playback still showed the game-over screen"
+
+# The pad pulled out with the d-pad held left: a line on standard error, and
+# Left on the keyboard (which the pad held down till then) turns the ruler
+# again, after Right has shown that the keyboard is heard.
+start_game
+to_title
+start_story
+skip_story
+echo "axis $dpadx -32767" >&9
+wait_until 4 "the ruler facing left with the d-pad held left" faces 2
+echo gone >&9
+said_pad_gone() { grep "the gamepad stopped answering" "$E2E_DIR/stderr" >/dev/null; }
+wait_until 4 "the game's line on the pad pulled out" said_pad_gone
+press_until Right "the ruler facing right on the keyboard's Right" faces 3
+press_until Left "the ruler facing left on the keyboard's Left, once held by the pulled-out pad" faces 2
+abandon_game
+leave_title "after the pad was pulled out"
 e2e_pass
