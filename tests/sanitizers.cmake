@@ -20,8 +20,8 @@ function(label_e2e label)
 endfunction()
 label_e2e(asan-e2e screens intro_skip missing_files failure_tilemap failure_music failure_workdir
                    failure_stall failure_mash failure_datafiles failure_exit window altenter options
-                   desktop wayland replay_files pause altenter_loop)
-label_e2e(tsan-e2e screens failure_stall window altenter pause altenter_loop)
+                   desktop wayland replay_files pause altenter_loop pause_held)
+label_e2e(tsan-e2e screens failure_stall window altenter pause altenter_loop pause_held)
 
 # What the ASan stage of tools/test.sh builds, the one target of the asan build
 # preset: the unit tests, the game and its icons, and the tools its tests call;
