@@ -7,7 +7,8 @@
 # (and, for a file of a megabyte or more, that as a multiple of its size),
 # and the message's start.  Twenty
 # small ones, then eleven of 64 MiB: hostile ones, the largest replay the
-# game reads, and the same replay under a memory limit.  A run is stopped
+# game reads, and one hostile one under a limit of 800,000 KiB of address
+# space.  A run is stopped
 # after $HOSTILE_TIMEOUT seconds (default 60; status 124).
 #
 #   bash tools/hostile-replays.sh BUILD-DIR     # build-test, build-asan, ...
@@ -58,7 +59,7 @@ fill '[' '{},' '{}]' >"$files/28-objects-at-the-top.json"
 fill '{"games":[],"x":"' 'Q' '"}' >"$files/29-one-string-in-an-unknown-field.json"
 # Left with Esc at its second step: the rest is not played.
 fill '{"games":[{"seed":1,"other_count0":0,"steps":["","E"' ',""' ']}]}' >"$files/30-valid-64-MiB.json"
-cp "$files/30-valid-64-MiB.json" "$files/31-valid-64-MiB-in-800-MB.json"  # run under ulimit -v 800000
+cp "$files/25-lists-in-an-unknown-field.json" "$files/31-lists-in-an-unknown-field-in-800-MB.json"  # under ulimit -v 800000
 
 cd "$work" || exit 1
 ulimit -c unlimited
