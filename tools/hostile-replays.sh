@@ -65,7 +65,8 @@ cd "$work" || exit 1
 ulimit -c unlimited
 for f in "$files"/*.json; do
   limit=unlimited
-  [[ $f == *-in-800-MB.json ]] && limit=800000
+  # A sanitizer's reserved address space cannot live under a limit.
+  [[ $f == *-in-800-MB.json && $(ldd "$build/brakmoor") != *libasan* ]] && limit=800000
   for prog in play tool; do
     rm -f core core.*
     if [ $prog = play ]; then
