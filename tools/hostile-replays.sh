@@ -5,11 +5,11 @@
 # of standard error, whether it holds a control byte, whether a sanitizer or
 # the C++ runtime spoke, the seconds and the maximum resident set it took
 # (and, for a file of a megabyte or more, that as a multiple of its size),
-# and the message's start.  Twenty
-# small ones, then eleven of 64 MiB: hostile ones, the largest replay the
-# game reads, and one hostile one under a limit of 800,000 KiB of address
-# space.  A run is stopped
-# after $HOSTILE_TIMEOUT seconds (default 60; status 124).
+# and the message's start.  Twenty small ones, then thirteen of 64 MiB:
+# hostile ones, the largest replay the game reads, and one hostile one under
+# a limit of 800,000 KiB of address space.  A run is stopped after
+# $HOSTILE_TIMEOUT seconds (default 60; status 124); $HOSTILE_ONLY, when
+# set, picks the files whose names hold it.
 #
 #   bash tools/hostile-replays.sh BUILD-DIR     # build-test, build-asan, ...
 set -uo pipefail
@@ -60,10 +60,14 @@ fill '{"games":[],"x":"' 'Q' '"}' >"$files/29-one-string-in-an-unknown-field.jso
 # Left with Esc at its second step: the rest is not played.
 fill '{"games":[{"seed":1,"other_count0":0,"steps":["","E"' ',""' ']}]}' >"$files/30-valid-64-MiB.json"
 cp "$files/25-lists-in-an-unknown-field.json" "$files/31-lists-in-an-unknown-field-in-800-MB.json"  # under ulimit -v 800000
+# Objects in a list that hold a field each, read to the end.
+fill '{"games":[],"x":[' '{"a":1},' '{}]}' >"$files/32-objects-of-a-field-in-an-unknown-field.json"
+fill '{"games":[' '{"seed":1},' '{}]}' >"$files/33-games-of-one-field.json"
 
 cd "$work" || exit 1
 ulimit -c unlimited
 for f in "$files"/*.json; do
+  [[ $f == *${HOSTILE_ONLY:-}* ]] || continue
   limit=unlimited
   # A sanitizer's reserved address space cannot live under a limit.
   [[ $f == *-in-800-MB.json && $(ldd "$build/brakmoor") != *libasan* ]] && limit=800000
