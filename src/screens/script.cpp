@@ -290,16 +290,17 @@ void Steps::push_back(const Keys& k)
 
 namespace {
 
-// The whole number `value` if it is one from 0 to `most`; else throws naming
-// it.  JSON's -0 is the number 0 written another way.
-unsigned long long whole_number(const nlohmann::json& value, unsigned long long most, const std::string& what)
+// Whether `value` is a whole number from 0 to `most`, as `n`.  JSON's -0 is
+// the number 0 written another way.
+bool whole_number(const nlohmann::json& value, unsigned long long most, unsigned long long& n)
 {
     if (value.is_number_unsigned() && value.get<unsigned long long>() <= most)
-        return value.get<unsigned long long>();
-    if (value.is_number_integer() && value.get<long long>() == 0)
-        return 0;
-    throw std::invalid_argument(what + " must be a whole number from 0 to " + std::to_string(most) + ", not " +
-                                shown_json(value));
+        n = value.get<unsigned long long>();
+    else if (value.is_number_integer() && value.get<long long>() == 0)
+        n = 0;
+    else
+        return false;
+    return true;
 }
 
 // Follows the parse of a script event by event and keeps only its games, each
@@ -509,16 +510,13 @@ private:
         const Open& in = open.back();
         if (in.role == Role::game && (in.field == Field::seed || in.field == Field::other_count0)) {
             const bool seed = in.field == Field::seed;
-            try {
-                const auto n = whole_number(v, seed ? largest_seed : largest_other_count0,
-                                            game_where() + ": \"" + field_name(in.field) + "\"");
-                if (keeping() && seed)
-                    games.back().seed = static_cast<unsigned int>(n);
-                else if (keeping())
-                    games.back().other_count0 = static_cast<int>(n);
-            } catch (const std::invalid_argument& e) {
-                game_fault([&] { return std::string(e.what()); });
-            }
+            unsigned long long n = 0;
+            if (!whole_number(v, seed ? largest_seed : largest_other_count0, n))
+                inside_value("", &v);
+            else if (keeping() && seed)
+                games.back().seed = static_cast<unsigned int>(n);
+            else if (keeping())
+                games.back().other_count0 = static_cast<int>(n);
         } else if (in.role == Role::steps) {
             throw std::invalid_argument(step_where() + "not a string");
         } else {
