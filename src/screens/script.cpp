@@ -1,7 +1,8 @@
 // Reading and writing replay scripts, refusing anything that is not one.  A
-// script's steps are taken out of the JSON while it is parsed, a byte each,
-// so a long replay costs little more memory than its file; and whatever a
-// refusal quotes from the file is escaped and cut short.
+// script is read as a stream of the JSON library's events, in one pass, and
+// only its games' numbers and steps (a byte each) are kept, so any file costs
+// little more memory than itself; and whatever a refusal quotes from the file
+// is escaped and cut short.
 #include "screens/script.h"
 
 #include <cstdio>

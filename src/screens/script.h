@@ -22,9 +22,10 @@ constexpr long long largest_other_count0 = INT_MAX - 1;
 // Scripts and trace lines nest at most four levels deep; deeper input is
 // refused while it is parsed, since comparing and writing JSON recurse.
 constexpr int maxnesting = 16;
-// The most bytes a script or trace line may hold with no bracket, comma or
-// colon among them (one string, number or stretch of white space): the JSON
-// library keeps several copies of one while it reports it.
+// The most bytes a script or trace line may hold from the start of one
+// string, number or word (true, false, null) to the start of the next: the
+// JSON library keeps such a stretch whole, several times over while its
+// message quotes it.
 constexpr std::size_t longestrun = 4u << 20;
 
 // Reads "U", "D", "L", "R", "E" letters; throws std::invalid_argument on others.
@@ -38,11 +39,11 @@ constexpr std::size_t shownchars = 60;
 std::string shown(std::string_view text);
 
 // Parses `text` as one JSON value nested at most maxnesting deep, with no
-// field twice in an object, no NUL byte and no run longer than longestrun;
-// throws std::invalid_argument saying what the text does wrong ("is not
-// JSON: ...", "is nested deeper than ...", "holds a number out of range:
-// ...", "holds more than 4 MiB of one string ..."), whatever the JSON
-// library throws.
+// field twice in an object, no NUL byte and no stretch longer than
+// longestrun; throws std::invalid_argument saying what the text does wrong
+// ("is not JSON: ...", "is nested deeper than ...", "holds a number out of
+// range: ...", "holds more than 4 MiB from the start of one string ..."),
+// whatever the JSON library throws.
 nlohmann::json parse_json(std::string_view text);
 
 // A game's steps, a byte each: a long replay holds millions of them.
