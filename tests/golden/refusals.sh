@@ -226,11 +226,12 @@ else
   fi
 fi
 
-# Hostile scripts of 24 MiB, each refused in one pass within 4 times its size:
-# under a limit of CPU time far above a pass (a parse slowed by the square
-# of the objects in a list took hours on these) and, but on a sanitizer
-# build, of address space (a parse that held the document took 17 to 25
-# times the file).  name | start | repeated | end | message
+# Hostile scripts of 24 MiB, each refused in one pass within 4 times its
+# size: under a minute of CPU time, far above a pass (a parse slowed by the
+# square of the objects in a list was still at it after the minute), and,
+# but on a sanitizer build, four times the file of address space (a parse
+# that held the document took 17 to 25 times the file).
+# name | start | repeated | end | message
 if [[ $libs == *libasan* || $libs == *libtsan* ]]; then
   echo "note hostile scripts: a sanitizer build runs them under the CPU limit alone"
 fi
