@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -358,6 +359,42 @@ TEST_F(ReplayTest, AnythingButAReplayOfOneGameIsRefusedNamingTheFault)
     EXPECT_THROW(read_replay(root + "/none.json"), std::invalid_argument);
 }
 
+// Under AddressSanitizer the address space cannot be limited: its shadow takes terabytes.
+#ifndef __SANITIZE_ADDRESS__
+TEST_F(ReplayTest, MemoryRunningOutWhileAReplayIsReadIsARefusal)
+{
+    // 10 million steps, 30 MB, left with Esc at the second.
+    const std::string path = root + "/big.json";
+    {
+        std::ofstream out(path);
+        out << R"({"games":[{"seed":1,"other_count0":0,"steps":["","E")";
+        for (int i = 2; i < 10000000; ++i)
+            out << R"(,"")";
+        out << "]}]}";
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    const auto size = static_cast<rlim_t>(st.st_size);
+    // The address space in use now and `room` beside it: less than the file
+    // (its reading fails), or the file and little more (its steps' do).
+    const auto read_in = [&](rlim_t room) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t most = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + room;
+        const rlimit limit{most, most};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            read_replay(path);
+        } catch (const std::invalid_argument& e) {
+            std::_Exit(std::string(e.what()) == "cannot read " + path + ": out of memory" ? 0 : 2);
+        }
+        std::_Exit(1);
+    };
+    EXPECT_EXIT(read_in(size / 2), ::testing::ExitedWithCode(0), "") << "no room for the file";
+    EXPECT_EXIT(read_in(size + size / 16), ::testing::ExitedWithCode(0), "") << "no room for its steps";
+}
+#endif
+
 TEST_F(ReplayTest, APlaybackIsMarkedInTheTopRightCornerOfTheGameScreen)
 {
     ASSERT_TRUE(headless_allegro(SOURCE_DIR "/bmp/tilemap.bmp"));
@@ -413,6 +450,76 @@ TEST(Script, WhateverTheJsonLibraryThrowsIsARefusalNamingTheFault)
     }
     // A trace line, as the replay tool's --check reads it.
     EXPECT_THROW(parse_json(R"({"kills":1e400})"), std::invalid_argument);
+}
+
+// A script is read as a stream: the first fault of its JSON is named wherever
+// it lies, nothing after the document's end is taken, and no token or run of
+// brackets and spaces grows past longestrun, whatever the rest holds.
+TEST(Script, AScriptIsRefusedAtTheFaultOfItsJsonFirstThenOfItsShape)
+{
+    const std::string game = R"({"games":[{"seed":1,"other_count0":0,"steps":["E"]}]})";
+    const auto many = [](const std::string& item, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i)
+            out += item;
+        return out;
+    };
+    const std::string nul(1, '\0');
+    const std::size_t n = 100000;  // a DOM of this many objects in a list took seconds
+    const struct {
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {game + nul + "garbage", "the script goes on after its end: a NUL byte at byte 54"},
+        {game + nul, "the script goes on after its end: a NUL byte at byte 54"},
+        {game + "\n" + game, "the script goes on after its end: [json.exception.parse_error.101]"},
+        {game + " x", "the script goes on after its end: "},
+        {R"({"games":[{"seed":1,)" + nul + R"("other_count0":0,"steps":[]}]})", "the script is not JSON: a NUL byte at byte 21"},
+        // Faults of the JSON come first, however far into the text.
+        {R"({"games":[],"x":[)" + many(R"({"a":1},)", n) + R"({}],"y":1e400})", "number overflow parsing '1e400'"},
+        {R"({"games":[)" + many(R"({"seed":1},)", n) + R"({}]} x)", "the script goes on after its end"},
+        // Then the shape, in one pass that keeps no game once a fault is found.
+        {R"({"games":[)" + many(R"({"seed":1},)", n) + R"({}]})", R"(game 0: missing field "other_count0")"},
+        {R"({"games":[],"x":[)" + many(R"({"a":[0,"Q"]},)", n) + "{}]}", R"(the script has an unknown field "x")"},
+        {"[" + many(R"("QQ",0,)", n) + "0]", R"(the script needs a "games" list)"},
+        {R"({"games":[{"seed":1,"other_count0":0,"steps":[]},7]})", "game 1: a game must be an object, not 7"},
+        {R"({"games":[[]]})", "game 0: a game must be an object, not a list"},
+        {R"({"games":[{"seed":{},"other_count0":0,"steps":[]}]})", R"("seed" must be a whole number from 0 to 4294967295, not an object)"},
+        // A run of longestrun bytes from one token's start to the next (here
+        // the string and its "}") is read; one more is not.
+        {R"({"games":[],"x":")" + std::string(longestrun - 3, 'Q') + R"("})", R"(the script has an unknown field "x")"},
+        {R"({"games":[],"x":")" + std::string(longestrun - 2, 'Q') + R"("})",
+         "the script holds more than 4 MiB from the start of one string, number or word to the next, from byte 17"},
+        {R"({"games":[],"x":1)" + std::string(longestrun, '0') + "}", "holds more than 4 MiB from the start of one"},
+        {R"({"games":[)" + many("{},", longestrun / 3 + 1) + "{}]}", "4 MiB from the start of one string, number or word to the next, from byte 2"},
+        {"[" + many("[],", longestrun / 3 + 1) + "[]]", "4 MiB from the start of one string, number or word to the next, from byte 1"},
+        {R"({"games":[])" + std::string(longestrun, ' ') + "}", "4 MiB from the start of one string, number or word to the next, from byte 2"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_script(c.text);
+            ADD_FAILURE() << "accepted " << shown(c.text);
+        } catch (const std::invalid_argument& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.fault), std::string::npos) << shown(c.text) << ": " << what.substr(0, 300);
+            EXPECT_LT(what.size(), 400u) << what.substr(0, 300);
+        }
+    }
+    // A trace line is read the same way.
+    EXPECT_THROW(parse_json(R"({"kills":1})" + nul + "x"), std::invalid_argument);
+    EXPECT_EQ(parse_json(R"({"kills":1})")["kills"], 1);
+}
+
+TEST(Script, ASeedOrClockOfMinusZeroIsZero)
+{
+    const ScriptGame g = parse_script(R"({"games":[{"seed":-0,"other_count0":-0,"steps":["U"]}]})").front();
+    EXPECT_EQ(g.seed, 0u);
+    EXPECT_EQ(g.other_count0, 0);
+    EXPECT_EQ(keys_letters(g.steps[0]), "U");
+    for (const char* number : {"-0.0", "0.0", "-1", "-0e0"}) {
+        const std::string text = std::string(R"({"games":[{"seed":)") + number + R"(,"other_count0":0,"steps":[]}]})";
+        EXPECT_THROW(parse_script(text), std::invalid_argument) << number << " is not a whole number as written";
+    }
 }
 
 // Every byte of `text` a terminal would act on: C0 controls and DEL.

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     if (!cl.play.empty()) {
         try {
             playback = read_replay(cl.play);
-        } catch (const std::invalid_argument& e) {
+        } catch (const std::exception& e) {
             std::fprintf(stderr, "brakmoor: %s\n", e.what());
             return 2;
         }

@@ -1,6 +1,7 @@
 // Running recorded games: the turn clock ticked by the steps rather than the
 // timer, so a game depends on nothing but its script and the smell it starts
-// on; and script files read whole, up to a bound, before anything is parsed.
+// on; and script files read whole, up to a bound, before anything is parsed,
+// memory running out while they are read or parsed a refusal like any other.
 #include "screens/runner.h"
 
 #include "frame/datafile.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -22,14 +24,26 @@ std::vector<ScriptGame> read_script(const std::string& path)
         throw std::invalid_argument("cannot read " + name + ": " + std::strerror(errno));
     if (S_ISDIR(st.st_mode))
         throw std::invalid_argument(name + " is a directory, not a file");
-    const std::optional<Bytes> bytes = read_datafile(path.c_str(), largestscript);
-    if (!bytes)
-        throw std::invalid_argument(name + ": not a regular file that can be read, of at most " +
-                                    std::to_string(largestscript >> 20) + " MiB");
+    const std::string nomemory = "cannot read " + name + ": out of memory";
     try {
-        return parse_script(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(name + ": " + e.what());
+        const std::optional<Bytes> bytes = read_datafile(path.c_str(), largestscript);
+        if (!bytes) {
+            // A file that is regular and small enough failed in its reading.
+            const int error = errno;
+            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                static_cast<std::size_t>(st.st_size) <= largestscript)
+                throw std::invalid_argument(error == ENOMEM ? nomemory
+                                                            : "cannot read " + name + ": " + std::strerror(error));
+            throw std::invalid_argument(name + ": not a regular file that can be read, of at most " +
+                                        std::to_string(largestscript >> 20) + " MiB");
+        }
+        try {
+            return parse_script(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(name + ": " + e.what());
+        }
+    } catch (const std::bad_alloc&) {
+        throw std::invalid_argument(nomemory);
     }
 }
 

@@ -17,7 +17,7 @@ constexpr std::size_t largestscript = 64u << 20;
 
 // Reads and parses the script at `path`, a regular file of at most
 // `largestscript` bytes; throws std::invalid_argument naming the path and
-// what is wrong with it.
+// what is wrong with it, memory running out included.
 std::vector<ScriptGame> read_script(const std::string& path);
 
 // The smell fields a game starts on: empty, as the first game of a run finds

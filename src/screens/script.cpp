@@ -1,11 +1,11 @@
 // Reading and writing replay scripts, refusing anything that is not one.  A
-// script's steps are taken out of the JSON while it is parsed, a byte each,
-// so a long replay costs little more memory than its file; and whatever a
-// refusal quotes from the file is escaped and cut short.
+// script is read as a stream of the JSON library's events, in one pass, and
+// only its games' numbers and steps (a byte each) are kept, so any file costs
+// little more memory than itself; and whatever a refusal quotes from the file
+// is escaped and cut short.
 #include "screens/script.h"
 
 #include <cstdio>
-#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -95,35 +95,106 @@ std::string library_message(const nlohmann::json::exception& e)
     return escaped(what, std::string::npos);
 }
 
-using Event = nlohmann::json::parse_event_t;
-using Filter = std::function<bool(int depth, Event event, nlohmann::json& parsed)>;
+// Why the JSON library cannot safely be handed what follows in a text: a NUL
+// byte, which it takes for the end of the text, and more than longestrun
+// bytes from the start of one string, number or word (true, false, null) to
+// the start of the next, all of which it holds (a long token, a long run of
+// white space or of brackets and commas), several times over when it quotes
+// them in a message.
+struct TextFault : std::invalid_argument {
+    TextFault(bool nul, const std::string& what) : std::invalid_argument(what), nul(nul) {}
+    bool nul;
+};
 
-// parse_json, with `filter` shown every event after the checks: a value it
-// returns false for is left out of the document.
-nlohmann::json parse_checked(std::string_view text, const Filter& filter)
-{
-    std::vector<std::set<std::string>> keys;  // of each object being read
-    const auto checked = [&](int depth, Event event, nlohmann::json& parsed) {
-        if (depth >= maxnesting)
-            throw std::invalid_argument("is nested deeper than " + std::to_string(maxnesting) +
-                                        " levels of lists and objects");
-        if (event == Event::object_start)
-            keys.emplace_back();
-        else if (event == Event::object_end)
-            keys.pop_back();
-        else if (event == Event::key && !keys.back().insert(parsed.get<std::string>()).second)
-            throw std::invalid_argument("repeats the field " + shown_json(parsed) + " in one object");
-        return !filter || filter(depth, event, parsed);
-    };
-    try {
-        return nlohmann::json::parse(text, checked);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::invalid_argument("is not JSON: " + library_message(e));
-    } catch (const nlohmann::json::out_of_range& e) {
-        throw std::invalid_argument("holds a number out of range: " + library_message(e));
-    } catch (const nlohmann::json::exception& e) {
-        throw std::invalid_argument("cannot be read as JSON: " + library_message(e));
+// Follows the bytes as the JSON library reads them, and throws TextFault at
+// the first it must not be handed.
+class Watch {
+public:
+    void see(char c)
+    {
+        const std::size_t at = read++;
+        if (c == '\0')
+            throw TextFault(true, "a NUL byte at byte " + std::to_string(at + 1));
+        if (instring) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                instring = false;
+        } else if (c == '"') {
+            instring = true;
+            tokenstart = at;
+        } else if (c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == ' ' ||
+                   c == '\t' || c == '\n' || c == '\r') {
+            inword = false;
+        } else if (!inword) {
+            inword = true;  // a number or a word, or a byte the library refuses
+            tokenstart = at;
+        }
+        if (read - tokenstart > longestrun)
+            throw TextFault(false, "more than " + std::to_string(longestrun >> 20) +
+                                       " MiB from the start of one string, number or word to the next, from byte " +
+                                       std::to_string(tokenstart + 1));
     }
+
+private:
+    std::size_t read = 0;        // bytes handed over
+    std::size_t tokenstart = 0;  // where the last string, number or word began
+    bool instring = false;
+    bool escaped = false;  // the byte before was a backslash in a string
+    bool inword = false;   // in a number or word
+};
+
+// A text's bytes as the JSON library reads them, each shown to a Watch first.
+class WatchedText {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    WatchedText(const char* at, Watch& watch) : at(at), watch(&watch) {}
+    reference operator*() const { return *at; }
+    WatchedText& operator++()
+    {
+        watch->see(*at++);
+        return *this;
+    }
+    WatchedText operator++(int)
+    {
+        WatchedText before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const WatchedText& other) const { return at == other.at; }
+    bool operator!=(const WatchedText& other) const { return at != other.at; }
+
+private:
+    const char* at;
+    Watch* watch;
+};
+
+// What a TextFault says of a text, after its subject.
+std::string text_fault(const TextFault& e)
+{
+    return (e.nul ? "is not JSON: " : "holds ") + std::string(e.what());
+}
+
+// What a fault the JSON library found says of a text, after its subject.
+std::string library_fault(const nlohmann::json::exception& e)
+{
+    if (dynamic_cast<const nlohmann::json::parse_error*>(&e))
+        return "is not JSON: " + library_message(e);
+    if (dynamic_cast<const nlohmann::json::out_of_range*>(&e))
+        return "holds a number out of range: " + library_message(e);
+    return "cannot be read as JSON: " + library_message(e);
+}
+
+std::string nesting_fault()
+{
+    return "is nested deeper than " + std::to_string(maxnesting) + " levels of lists and objects";
 }
 
 }  // namespace
@@ -164,7 +235,31 @@ std::string keys_letters(const Keys& k)
     return s;
 }
 
-nlohmann::json parse_json(std::string_view text) { return parse_checked(text, nullptr); }
+nlohmann::json parse_json(std::string_view text)
+{
+    using Event = nlohmann::json::parse_event_t;
+    std::vector<std::set<std::string>> keys;  // of each object being read
+    const auto checked = [&](int depth, Event event, nlohmann::json& parsed) {
+        if (depth >= maxnesting)
+            throw std::invalid_argument(nesting_fault());
+        if (event == Event::object_start)
+            keys.emplace_back();
+        else if (event == Event::object_end)
+            keys.pop_back();
+        else if (event == Event::key && !keys.back().insert(parsed.get<std::string>()).second)
+            throw std::invalid_argument("repeats the field " + shown_json(parsed) + " in one object");
+        return true;
+    };
+    Watch watch;
+    try {
+        return nlohmann::json::parse(WatchedText(text.data(), watch), WatchedText(text.data() + text.size(), watch),
+                                     checked);
+    } catch (const TextFault& e) {
+        throw std::invalid_argument(text_fault(e));
+    } catch (const nlohmann::json::exception& e) {
+        throw std::invalid_argument(library_fault(e));
+    }
+}
 
 namespace {
 
@@ -198,157 +293,265 @@ void Steps::push_back(const Keys& k)
 
 namespace {
 
-// A step of a script that is not one, refused while the script is read.
-struct StepFault : std::invalid_argument {
-    using std::invalid_argument::invalid_argument;
-};
+// Whether `value` is a whole number from 0 to `most`, as `n`.  JSON's -0 is
+// the number 0 written another way.
+bool whole_number(const nlohmann::json& value, unsigned long long most, unsigned long long& n)
+{
+    if (value.is_number_unsigned() && value.get<unsigned long long>() <= most)
+        n = value.get<unsigned long long>();
+    else if (value.is_number_integer() && value.get<long long>() == 0)
+        n = 0;
+    else
+        return false;
+    return true;
+}
 
-// Follows the parse of a script and takes each step out of its game's
-// "steps" list as it is read, into the game's compact steps.
-class StepTaker {
+// Follows the parse of a script event by event and keeps only its games, each
+// step a byte: nothing else of the document is ever held, so any text costs
+// one pass and its games' size in memory.  A fault of the JSON itself, a bad
+// step or nesting too deep ends the reading at once.  A fault of the script's
+// shape is kept and the reading goes on, since faults of the JSON anywhere in
+// the text come first; finish() then throws it: no "games" list, else the
+// script's first unknown field, else the first fault of a game.  Once one is
+// found no more games are kept.
+class ScriptReader : public nlohmann::json_sax<nlohmann::json> {
 public:
-    // The steps of each element of "games", by its place.
-    std::vector<Steps> steps;
+    using json = nlohmann::json;
+    std::vector<ScriptGame> games;
 
-    bool operator()(int, Event event, nlohmann::json& parsed)
+    // The top-level value has been read: what follows is after the end.
+    bool ended() const { return done; }
+    void finish() const
     {
-        switch (event) {
-        case Event::object_start:
-        case Event::array_start:
-            element();
-            open.push_back({role_of(event == Event::object_start), ""});
-            return true;
-        case Event::key:
-            open.back().field = parsed.get<std::string>();
-            return true;
-        case Event::object_end:
-        case Event::array_end:
-            open.pop_back();
-            return true;
-        case Event::value:
-            if (open.empty() || open.back().role != Role::steps) {
-                element();
-                return true;
-            }
-            if (!parsed.is_string())
-                throw StepFault(where() + "not a string");
-            try {
-                steps.back().push_back(parse_keys(parsed.get_ref<const std::string&>()));
-            } catch (const std::invalid_argument& e) {
-                throw StepFault(where() + e.what());
-            }
-            ++step;
-            return false;
+        if (!gameslist)
+            throw std::invalid_argument("the script needs a \"games\" list");
+        if (!scriptfault.empty())
+            throw std::invalid_argument(scriptfault);
+        if (!gamefault.empty())
+            throw std::invalid_argument(gamefault);
+    }
+
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return telling() ? value(v) : shallow_enough(); }
+    bool number_unsigned(number_unsigned_t v) override { return telling() ? value(v) : shallow_enough(); }
+    bool number_float(number_float_t v, const string_t&) override { return telling() ? value(v) : shallow_enough(); }
+    bool binary(binary_t&) override { return value(nullptr); }
+    bool string(string_t& v) override
+    {
+        if (open.empty() || open.back().role != Role::steps)
+            return telling() ? value(v) : shallow_enough();
+        shallow_enough();
+        Keys k;
+        try {
+            k = parse_keys(v);
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument(step_where() + e.what());
         }
+        if (keeping())
+            games.back().steps.push_back(k);
+        ++step;
         return true;
     }
 
+    bool start_object(std::size_t) override
+    {
+        shallow_enough();
+        Role role = Role::other;
+        if (open.empty())
+            role = Role::script;
+        else if (open.back().role == Role::games) {
+            role = Role::game;
+            element_starts();
+            if (keeping())
+                games.emplace_back();
+        } else {
+            inside_value("an object", nullptr);
+        }
+        open.push_back({role, Field::unknown});
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        shallow_enough();
+        Role role = Role::other;
+        if (!open.empty() && open.back().role == Role::script && open.back().field == Field::games) {
+            role = Role::games;
+            gameslist = true;
+        } else if (!open.empty() && open.back().role == Role::game && open.back().field == Field::steps) {
+            role = Role::steps;
+            step = 0;
+        } else {
+            inside_value("a list", nullptr);
+        }
+        open.push_back({role, Field::unknown});
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        shallow_enough();
+        Open& in = open.back();
+        if (in.role == Role::script) {
+            in.field = name == "games" ? Field::games : Field::unknown;
+            if (in.field == Field::unknown && scriptfault.empty())
+                scriptfault = "the script has an unknown field \"" + shown(name) + "\"";
+        } else if (in.role == Role::game) {
+            in.field = name == "seed" ? Field::seed
+                       : name == "other_count0" ? Field::other_count0
+                       : name == "steps" ? Field::steps
+                                         : Field::unknown;
+            if (in.field == Field::unknown)
+                game_fault([&] { return game_where() + ": unknown field \"" + shown(name) + "\""; });
+        } else {
+            return true;
+        }
+        if (in.field == Field::unknown)
+            return true;
+        const unsigned bit = 1u << static_cast<int>(in.field);
+        if (in.seen & bit)
+            throw std::invalid_argument("the script repeats the field \"" + name + "\" in one object");
+        in.seen |= bit;
+        return true;
+    }
+    bool end_object() override
+    {
+        if (open.back().role == Role::game)
+            for (const Field f : {Field::seed, Field::other_count0, Field::steps})
+                if (!(open.back().seen & (1u << static_cast<int>(f))))
+                    game_fault([&] { return game_where() + ": missing field \"" + field_name(f) + "\""; });
+        return end();
+    }
+    bool end_array() override { return end(); }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        throw std::invalid_argument(done ? "the script goes on after its end: " + library_message(e)
+                                         : "the script " + library_fault(e));
+    }
+
 private:
+    // What a list or object is in a script.
     enum class Role { script, games, game, steps, other };
+    // The fields a script and a game have, by their place in `Open::seen`.
+    enum class Field { games, seed, other_count0, steps, unknown };
     struct Open {
         Role role;
-        std::string field;  // the one being read, in an object
+        Field field;        // whose value comes next, in a script or a game
+        unsigned seen = 0;  // the fields found, by bit
     };
     std::vector<Open> open;
-    std::size_t step = 0;  // of the steps list being read
+    bool done = false;
+    bool gameslist = false;
+    std::string scriptfault, gamefault;  // the first of each
+    std::size_t elements = 0;            // of "games" so far
+    std::size_t step = 0;                // of the steps list being read
 
-    Role role_of(bool object) const
+    static const char* field_name(Field f)
+    {
+        return f == Field::seed ? "seed" : f == Field::other_count0 ? "other_count0" : "steps";
+    }
+    bool keeping() const { return scriptfault.empty() && gamefault.empty(); }
+    std::string game_where() const { return "game " + std::to_string(elements - 1); }
+    std::string step_where() const { return game_where() + ", step " + std::to_string(step) + ": "; }
+    // Keeps the fault `make` says, if it is a game's first.
+    template <class Make>
+    void game_fault(const Make& make)
+    {
+        if (gamefault.empty())
+            gamefault = make();
+    }
+    bool shallow_enough() const
+    {
+        if (open.size() >= maxnesting)
+            throw std::invalid_argument("the script " + nesting_fault());
+        return true;
+    }
+    // A value here matters: a game, a game's number or step, or the script.
+    bool telling() const
     {
         if (open.empty())
-            return object ? Role::script : Role::other;
+            return true;
         const Open& in = open.back();
-        if (in.role == Role::script && in.field == "games" && !object)
-            return Role::games;
-        if (in.role == Role::games && object)
-            return Role::game;
-        if (in.role == Role::game && in.field == "steps" && !object)
-            return Role::steps;
-        return Role::other;
+        return in.role == Role::games || in.role == Role::steps ||
+               (in.role == Role::game && in.field != Field::unknown);
     }
-    std::string where() const
+    void element_starts()
     {
-        return "game " + std::to_string(steps.size() - 1) + ", step " + std::to_string(step) + ": ";
+        ++elements;
+        step = 0;
     }
-    // A value begins in the innermost list or object: a game in "games", or
-    // a list or object where a step should be.
-    void element()
+    // A list or an object (`kind`), or the value `v`, begins where
+    // `open.back()` says.
+    void inside_value(const char* kind, const json* v)
     {
         if (open.empty())
             return;
-        if (open.back().role == Role::games) {
-            steps.emplace_back();
-            step = 0;
-        } else if (open.back().role == Role::steps) {
-            throw StepFault(where() + "not a string");
+        const Open& in = open.back();
+        const auto what = [&] { return v ? shown_json(*v) : std::string(kind); };
+        if (in.role == Role::games) {
+            element_starts();
+            game_fault([&] { return game_where() + ": a game must be an object, not " + what(); });
+        } else if (in.role == Role::steps) {
+            throw std::invalid_argument(step_where() + "not a string");
+        } else if (in.role == Role::game && in.field == Field::steps) {
+            game_fault([&] { return game_where() + ": \"steps\" must be a list of strings"; });
+        } else if (in.role == Role::game && in.field != Field::unknown) {
+            const bool seed = in.field == Field::seed;
+            game_fault([&] {
+                return game_where() + ": \"" + field_name(in.field) + "\" must be a whole number from 0 to " +
+                       std::to_string(seed ? largest_seed : largest_other_count0) + ", not " + what();
+            });
         }
     }
-};
-
-// Refuses every field of `object` not among `allowed`.
-void only_fields(const nlohmann::json& object, std::initializer_list<const char*> allowed,
-                 const std::string& where)
-{
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool known = false;
-        for (const char* name : allowed)
-            known = known || it.key() == name;
-        if (!known)
-            throw std::invalid_argument(where + "unknown field \"" + shown(it.key()) + "\"");
+    bool value(const json& v)
+    {
+        shallow_enough();
+        if (open.empty()) {
+            done = true;
+            return true;
+        }
+        const Open& in = open.back();
+        if (in.role == Role::game && (in.field == Field::seed || in.field == Field::other_count0)) {
+            const bool seed = in.field == Field::seed;
+            unsigned long long n = 0;
+            if (!whole_number(v, seed ? largest_seed : largest_other_count0, n))
+                inside_value("", &v);
+            else if (keeping() && seed)
+                games.back().seed = static_cast<unsigned int>(n);
+            else if (keeping())
+                games.back().other_count0 = static_cast<int>(n);
+        } else if (in.role == Role::steps) {
+            throw std::invalid_argument(step_where() + "not a string");
+        } else {
+            inside_value("", &v);
+        }
+        return true;
     }
-}
-
-// The whole number `value` if it is one from 0 to `most`; else throws naming it.
-unsigned long long whole_number(const nlohmann::json& value, unsigned long long most,
-                                const std::string& what)
-{
-    if (value.is_number_unsigned() && value.get<unsigned long long>() <= most)
-        return value.get<unsigned long long>();
-    throw std::invalid_argument(what + " must be a whole number from 0 to " + std::to_string(most) +
-                                ", not " + shown_json(value));
-}
-
-ScriptGame parse_game(const nlohmann::json& in, Steps& steps, const std::string& where)
-{
-    if (!in.is_object())
-        throw std::invalid_argument(where + ": a game must be an object, not " + shown_json(in));
-    only_fields(in, {"seed", "other_count0", "steps"}, where + ": ");
-    for (const char* field : {"seed", "other_count0", "steps"})
-        if (!in.contains(field))
-            throw std::invalid_argument(where + ": missing field \"" + field + "\"");
-    ScriptGame out;
-    out.seed = static_cast<unsigned int>(whole_number(in["seed"], largest_seed, where + ": \"seed\""));
-    out.other_count0 = static_cast<int>(
-        whole_number(in["other_count0"], largest_other_count0, where + ": \"other_count0\""));
-    if (!in["steps"].is_array())
-        throw std::invalid_argument(where + ": \"steps\" must be a list of strings");
-    out.steps = std::move(steps);
-    return out;
-}
+    bool end()
+    {
+        open.pop_back();
+        done = open.empty();
+        return true;
+    }
+};
 
 }  // namespace
 
 std::vector<ScriptGame> parse_script(std::string_view text)
 {
-    StepTaker taker;
-    nlohmann::json doc;
+    ScriptReader reader;
+    Watch watch;
     try {
-        doc = parse_checked(text, std::ref(taker));
-    } catch (const StepFault&) {
-        throw;
-    } catch (const std::invalid_argument& e) {
-        throw std::invalid_argument(std::string("the script ") + e.what());
-    }
-    try {
-        if (!doc.is_object() || !doc.contains("games") || !doc["games"].is_array())
-            throw std::invalid_argument("the script needs a \"games\" list");
-        only_fields(doc, {"games"}, "the script has an ");
-        std::vector<ScriptGame> games;
-        for (std::size_t g = 0; g < doc["games"].size(); ++g)
-            games.push_back(parse_game(doc["games"][g], taker.steps[g], "game " + std::to_string(g)));
-        return games;
+        nlohmann::json::sax_parse(WatchedText(text.data(), watch), WatchedText(text.data() + text.size(), watch),
+                                  &reader);
+    } catch (const TextFault& e) {
+        throw std::invalid_argument(std::string("the script ") +
+                                    (reader.ended() ? "goes on after its end: " + std::string(e.what()) : text_fault(e)));
     } catch (const nlohmann::json::exception& e) {
-        throw std::invalid_argument("the script cannot be read: " + library_message(e));
+        throw std::invalid_argument("the script " + library_fault(e));
     }
+    reader.finish();
+    return std::move(reader.games);
 }
 
 nlohmann::ordered_json script_json(const std::vector<ScriptGame>& games)

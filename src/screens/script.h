@@ -22,6 +22,11 @@ constexpr long long largest_other_count0 = INT_MAX - 1;
 // Scripts and trace lines nest at most four levels deep; deeper input is
 // refused while it is parsed, since comparing and writing JSON recurse.
 constexpr int maxnesting = 16;
+// The most bytes a script or trace line may hold from the start of one
+// string, number or word (true, false, null) to the start of the next: the
+// JSON library keeps such a stretch whole, several times over while its
+// message quotes it.
+constexpr std::size_t longestrun = 4u << 20;
 
 // Reads "U", "D", "L", "R", "E" letters; throws std::invalid_argument on others.
 Keys parse_keys(const std::string& letters);
@@ -36,9 +41,11 @@ std::string shown(std::string_view text);
 std::string shown_whole(std::string_view text);
 
 // Parses `text` as one JSON value nested at most maxnesting deep, with no
-// field twice in an object; throws std::invalid_argument saying what the
-// text does wrong ("is not JSON: ...", "is nested deeper than ...", "holds a
-// number out of range: ..."), whatever the JSON library throws.
+// field twice in an object, no NUL byte and no stretch longer than
+// longestrun; throws std::invalid_argument saying what the text does wrong
+// ("is not JSON: ...", "is nested deeper than ...", "holds a number out of
+// range: ...", "holds more than 4 MiB from the start of one string ..."),
+// whatever the JSON library throws.
 nlohmann::json parse_json(std::string_view text);
 
 // A game's steps, a byte each: a long replay holds millions of them.
@@ -61,8 +68,11 @@ struct ScriptGame {
     Steps steps;
 };
 
-// Parses a script {"games": [{"seed", "other_count0", "steps"}, ...]};
-// throws std::invalid_argument naming what is wrong.  The steps go straight
-// into their compact form while the text is read.
+// Parses a script {"games": [{"seed", "other_count0", "steps"}, ...]} as a
+// stream, in one pass, holding nothing of the text but the games' numbers and
+// steps, whatever else it holds; throws std::invalid_argument naming what is
+// wrong: a fault of the JSON (parse_json's, or text after the document's
+// end) or a bad step as soon as it is read, else the first fault of the
+// script's shape.  A seed or clock of -0 is 0.
 std::vector<ScriptGame> parse_script(std::string_view text);
 nlohmann::ordered_json script_json(const std::vector<ScriptGame>& games);

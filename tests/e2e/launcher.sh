@@ -1,9 +1,9 @@
 # The installed launcher changes to the data directory before it starts the
 # game, yet a replay named on its command line is the caller's: a relative
 # --play FILE or --play=FILE is found from the directory the launcher was
-# started in.  A refusal names the file as found; an absolute path and the
-# other options pass unchanged; a relative recording plays to its game-over
-# screen.
+# started in, and refused in one line when that directory is gone.  A
+# refusal names the file as found; an absolute path and the other options
+# pass unchanged; a relative recording plays to its game-over screen.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 prefix="$E2E_DIR/prefix"
@@ -37,6 +37,30 @@ done <<EOF
 1|Brakmoor cannot start|--play "sub dir/murder.json"
 1|Brakmoor cannot start|--play="sub dir/murder.json" --window
 EOF
+
+# In a directory removed since, a relative replay cannot be found, and the
+# launcher says so (after the shell's own warning, when no PWD came with the
+# environment); an absolute one and no replay at all are found as anywhere.
+gone="$E2E_DIR/gone"
+while IFS='|' read -r status message args; do
+  mkdir "$gone"
+  got=0
+  (cd "$gone" && rmdir "$gone" && unset DISPLAY && eval "exec \"\$launcher\" $args") >"$E2E_DIR/out" 2>"$E2E_DIR/err" || got=$?
+  expect_eq "$got" "$status" "status of brakmoor $args in a removed directory"
+  grep -qF -- "$message" "$E2E_DIR/err" || fail "brakmoor $args in a removed directory said '$(cat "$E2E_DIR/err")', not '$message'"
+done <<EOF
+2|brakmoor: cannot read x.json: the current directory no longer exists|--play x.json
+2|brakmoor: cannot read sub/x.json: the current directory no longer exists|--window --play=sub/x.json
+2|brakmoor: $caller/bad.json: the script is not JSON|--play "$caller/bad.json"
+1|Brakmoor cannot start|--window
+EOF
+for pwd in exported unset; do
+  expect_eq "$(
+    mkdir "$gone" && cd "$gone" && rmdir "$gone" && unset DISPLAY
+    if [ $pwd = exported ]; then export PWD; else unset PWD; fi
+    "$launcher" --play x.json 2>&1 >/dev/null | tail -n 1
+  )" "brakmoor: cannot read x.json: the current directory no longer exists" "the refusal in a removed directory, PWD $pwd"
+done
 
 # On the display, the relative recording plays to its game-over screen.
 E2E_SPEED=10 E2E_BIN="$launcher" start_game "$caller" --play "sub dir/murder.json"

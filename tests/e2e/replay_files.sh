@@ -4,7 +4,8 @@
 # not; a folder that cannot be made costs one line on standard error and the
 # game goes on.  Files that are not a replay are refused by --play with
 # status 2 before any display is opened, numbers too large for the JSON
-# library among them, and the refusal quotes the file with no control byte.
+# library, text after the document and memory running out among them, and
+# the refusal quotes the file with no control byte.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 tool_beside_game replay brakmoor-replay
@@ -24,6 +25,9 @@ printf '{"games":[{"seed":1e400,"other_count0":0,"steps":[]}]}' >"$bad/seed-over
 printf '{"games":[{"seed":1,"other_count0":-1e400,"steps":[]}]}' >"$bad/clock-overflow.json"
 printf '{"games":[{"seed":1,"other_count0":0,"steps":[],"later":1E309}]}' >"$bad/field-overflow.json"
 printf '{"games":[{"seed":1,"other_count0":0,"steps":["\\u001b[2J\\u001b]0;title\\u0007"]}]}' >"$bad/escapes.json"
+printf '{"games":[{"seed":1,"other_count0":0,"steps":[]}]}\0garbage' >"$bad/nul-after.json"
+printf '{"games":[{"seed":1,"other_count0":0,"steps":[]}]} {}' >"$bad/after-end.json"
+awk 'BEGIN { printf "{\"games\":[],\"x\":["; for (i = 0; i < 2000000; i++) printf "{},"; printf "{}]}" }' >"$bad/objects.json"
 while read -r file message; do
   status=0
   DISPLAY= "$E2E_BIN" --play "$bad/$file" >"$E2E_DIR/out" 2>"$E2E_DIR/err" || status=$?
@@ -42,6 +46,9 @@ seed-overflow.json number overflow parsing '1e400'
 clock-overflow.json number overflow parsing '-1e400'
 field-overflow.json number overflow parsing '1E309'
 escapes.json unknown key letter '\u001b' in "\u001b[2J\u001b]0;title\u0007"
+nul-after.json the script goes on after its end: a NUL byte at byte 51
+after-end.json the script goes on after its end: [json.exception.parse_error.101]
+objects.json the script holds more than 4 MiB from the start of one string, number or word to the next, from byte 13
 TABLE
 status=0
 DISPLAY= "$E2E_BIN" --play >/dev/null 2>"$E2E_DIR/err" || status=$?
@@ -52,6 +59,33 @@ DISPLAY= "$E2E_BIN" --play "$bad/"$'\e[31mred.json' >/dev/null 2>"$E2E_DIR/err" 
 expect_eq "$status" 2 "exit status of --play with an escape in the file's name"
 expect_eq "$(cat "$E2E_DIR/err")" "brakmoor: cannot read $bad/\\u001b[31mred.json: No such file or directory" \
   "the refusal of a file named with an escape"
+
+# Memory running out while a replay is read, or while its steps are: the
+# same refusal, never an abort.  The limits are the address space the game
+# needs to get past reading a tiny replay, found by halving, and less room
+# beside it than the 30 MB file, or the file and too little for its steps.
+if [[ $(ldd "$E2E_BIN") == *libasan* || $(ldd "$E2E_BIN") == *libtsan* ]]; then
+  echo "skip: a sanitizer build cannot run under a memory limit"
+else
+  printf '{"games":[{"seed":1,"other_count0":0,"steps":[]}]}' >"$bad/tiny.json"
+  awk 'BEGIN { printf "{\"games\": [{\"seed\": 1, \"other_count0\": 0, \"steps\": [\"\", \"E\""
+              for (i = 2; i < 10000000; i++) printf ",\"\""
+              printf "]}]}" }' >"$bad/big.json"
+  low=0 high=4000000  # KiB
+  while [ $((high - low)) -gt 256 ]; do
+    mid=$(((low + high) / 2))
+    status=0
+    (ulimit -v $mid && DISPLAY= exec "$E2E_BIN" --play "$bad/tiny.json") >/dev/null 2>&1 || status=$?
+    if [ "$status" = 1 ]; then high=$mid; else low=$mid; fi  # 1: past the reading, no display
+  done
+  size=$(($(stat -c %s "$bad/big.json") / 1024))
+  for room in $((size / 2)) $((size + 1024)); do
+    status=0
+    (ulimit -v $((high + room)) && DISPLAY= exec "$E2E_BIN" --play "$bad/big.json") >"$E2E_DIR/out" 2>"$E2E_DIR/err" || status=$?
+    expect_eq "$status" 2 "exit status of --play in $((high + room)) KiB, the game's $high and $room beside"
+    expect_eq "$(cat "$E2E_DIR/err")" "brakmoor: cannot read $bad/big.json: out of memory" "--play in $room KiB beside the game's"
+  done
+fi
 
 # The one file in the replay folder, whose name must match $1; its steps
 # must replay.

@@ -8,7 +8,7 @@
 # the first differing step and field.  A message quotes the file with no
 # control byte and cut short.  A script's steps after its game has ended are
 # not played, and the tool says so; a big script replays in a few times its
-# size of memory.
+# size of memory, and a big hostile one is refused in one pass and as little.
 #   bash tests/golden/refusals.sh BRAKMOOR-REPLAY BRAKMOOR-BOT
 set -uo pipefail
 replay=$1
@@ -45,6 +45,8 @@ to_full() { "$@" >/dev/full; }
 stdout_closed() { "$@" >&-; }
 quiet() { "$@" >/dev/null; }
 memory_limited() { (ulimit -v "$1" && shift && exec "$@"); }
+# A minute of CPU time and $1 KiB of address space (or "unlimited").
+limited() { (ulimit -t 60 -v "$1" && shift && exec "$@"); }
 
 # Bad scripts: name | script text | what the message must say
 while IFS='|' read -r name text want; do
@@ -82,9 +84,33 @@ unknown-field-overflows|{"games": [{"seed": 1, "other_count0": 0, "steps": [], "
 step-overflows|{"games": [{"seed": 1, "other_count0": 0, "steps": ["", 1e400]}]}|number overflow parsing '1e400'
 escape-bytes-in-step|{"games": [{"seed": 1, "other_count0": 0, "steps": ["\u001b[2J\u001b]0;title\u0007"]}]}|game 0, step 0: unknown key letter '\u001b' in "\u001b[2J\u001b]0;title\u0007"
 escape-bytes-in-field|{"games": [{"seed": 1, "other_count0": 0, "steps": [], "\u001b]0;x\u0007": 1}]}|unknown field "\u001b]0;x\u0007"
+garbage-after-the-end|{"games": [{"seed": 1, "other_count0": 0, "steps": []}]} x|the script goes on after its end: [json.exception.parse_error.101] parse error at line 1, column 58
+script-after-the-end|{"games": []}{"games": []}|the script goes on after its end
+fault-of-json-after-one-of-shape|{"games": [{"seed": 1}], "x": [{"y": 1}, -1e400]}|number overflow parsing '-1e400'
 EOF
 printf '{"games": [{"seed": 1, "other_count0": 0, "steps": ["\xff"]}]}' >"$dir/not-utf-8.json"
 refused not-utf-8 1 "ill-formed UTF-8 byte; last read: '\"\\xff'" "$replay" "$dir/not-utf-8.json"
+# A NUL byte, which the JSON library takes for the end of the text: name | text (printf's escapes) | message
+while IFS='|' read -r name text want; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2059
+  printf "$text" >"$dir/$name.json"
+  refused "$name" 1 "$want" "$replay" "$dir/$name.json"
+done <<'EOF'
+nul-and-garbage-after-the-end|{"games": [{"seed": 1, "other_count0": 0, "steps": []}]}\0garbage|the script goes on after its end: a NUL byte at byte 57
+nul-after-the-end|{"games": [{"seed": 1, "other_count0": 0, "steps": []}]}\0|the script goes on after its end: a NUL byte at byte 57
+nul-between-fields|{"games": [{"seed": 1,\0 "other_count0": 0, "steps": []}]}|the script is not JSON: a NUL byte at byte 23
+EOF
+
+# -0 is the number 0 written another way: the same game as seed 0.
+printf '{"games": [{"seed": -0, "other_count0": -0, "steps": ["", "U"]}]}' >"$dir/minus-zero.json"
+printf '{"games": [{"seed": 0, "other_count0": 0, "steps": ["", "U"]}]}' >"$dir/zero.json"
+if ! "$replay" "$dir/minus-zero.json" >"$dir/out" 2>"$dir/err" || ! "$replay" "$dir/zero.json" | cmp -s - "$dir/out"; then
+  echo "FAIL minus-zero: $(head -c 300 "$dir/err")"
+  failures=$((failures + 1))
+else
+  echo "ok   minus-zero: a seed and clock of -0 replay as 0"
+fi
 
 # Megabytes of one string or number are quoted cut short:
 # name | text before | repeated character | text after | message
@@ -199,6 +225,42 @@ else
     echo "ok   big-script-memory: $(stat -c %s "$dir/big.json") bytes replayed in $limit KiB of address space"
   fi
 fi
+
+# Hostile scripts of 24 MiB, each refused in one pass within 4 times its
+# size: under a minute of CPU time, far above a pass (a parse slowed by the
+# square of the objects in a list was still at it after the minute), and,
+# but on a sanitizer build, four times the file of address space (a parse
+# that held the document took 17 to 25 times the file).
+# name | start | repeated | end | message
+if [[ $libs == *libasan* || $libs == *libtsan* ]]; then
+  echo "note hostile scripts: a sanitizer build runs them under the CPU limit alone"
+fi
+size=$((24 << 20))
+while IFS='|' read -r name before repeated after want; do
+  [ -n "$name" ] || continue
+  room=$((size - ${#before} - ${#after}))
+  { printf '%s' "$before"; yes "$repeated" | tr -d '\n' | head -c $((room / ${#repeated} * ${#repeated})); printf '%s' "$after"; } \
+    >"$dir/$name.json"
+  if [[ $libs == *libasan* || $libs == *libtsan* ]]; then
+    limit=unlimited
+  else
+    limit=$((4 * $(stat -c %s "$dir/$name.json") / 1024))
+  fi
+  refused "$name" 1 "$want" limited "$limit" "$replay" "$dir/$name.json"
+  rm -f "$dir/$name.json"
+done <<'EOF'
+objects-in-an-unknown-field|{"games": [], "x": [|{"a": 1}, |{}]}|the script has an unknown field "x"
+games-of-one-field|{"games": [|{"seed": 1}, |{}]}|game 0: missing field "other_count0"
+good-games-then-a-bad-one|{"games": [|{"seed": 1, "other_count0": 0, "steps": []}, |{"seed": -1, "other_count0": 0, "steps": []}]}|"seed" must be a whole number from 0 to 4294967295, not -1
+empty-games|{"games": [|{}, |{}]}|the script holds more than 4 MiB from the start of one string, number or word to the next, from byte 2
+strings-in-an-unknown-field|{"games": [], "x": [|"QQQQQQQQQQQQ", |""]}|the script has an unknown field "x"
+zeros-in-an-unknown-field|{"games": [], "x": [|0, |0]}|the script has an unknown field "x"
+lists-in-an-unknown-field|{"games": [], "x": [|[], |[]]}|the script holds more than 4 MiB from the start of one string, number or word to the next, from byte 15
+one-string-in-an-unknown-field|{"games": [], "x": "|Q|"}|the script holds more than 4 MiB from the start of one string, number or word to the next, from byte 20
+strings-at-the-top|[|"QQQQQQQQQQQQ", |""]|the script needs a "games" list
+zeros-at-the-top|[|0, |0]|the script needs a "games" list
+objects-at-the-top|[|{"a": 1}, |{}]|the script needs a "games" list
+EOF
 
 if [ $failures -ne 0 ]; then
   echo "$failures refusal case(s) failed"
