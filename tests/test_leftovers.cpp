@@ -5,6 +5,7 @@
 // ever opened or removed.
 #include "headless.h"
 #include "platform/savefile.h"
+#include "platform/settings.h"
 #include "screens/replay.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,24 @@ TEST_F(LeftoversTest, OnlyOurOwnTemporaryNamesOfRegularFilesWithNoWriterAreRemov
     std::remove(target.c_str());
     for (int fd : {ready[0], ready[1], done[0], done[1]})
         close(fd);
+}
+
+// A settings file kept elsewhere through a link is written beside its target:
+// an old leftover there goes, a young one stays.
+TEST_F(LeftoversTest, ALinkedSettingsFileIsSweptBesideItsTarget)
+{
+    ASSERT_EQ(mkdir((dir + "/dotfiles").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/config").c_str(), 0755), 0);
+    put("dotfiles/brakmoor.cfg", "[brakmoor]\n", minutes(120));
+    ASSERT_EQ(symlink("../dotfiles/brakmoor.cfg", (dir + "/config/settings.cfg").c_str()), 0);
+    put("dotfiles/.brakmoor.cfg.brakmoor-tmp-a1B2c3", "[brakmoor]\nmute = yes\n", minutes(120));
+    put("dotfiles/.brakmoor.cfg.brakmoor-tmp-d4E5f6", "[brakmoor]\n", minutes(1));
+    put("dotfiles/.other.cfg.brakmoor-tmp-g7H8i9", "[brakmoor]\n", minutes(120));
+    sweep_settings(dir + "/config");
+    EXPECT_EQ(access((dir + "/dotfiles/.brakmoor.cfg.brakmoor-tmp-a1B2c3").c_str(), F_OK), -1);
+    EXPECT_EQ(access((dir + "/dotfiles/.brakmoor.cfg.brakmoor-tmp-d4E5f6").c_str(), F_OK), 0);
+    EXPECT_EQ(access((dir + "/dotfiles/.other.cfg.brakmoor-tmp-g7H8i9").c_str(), F_OK), 0);
+    EXPECT_EQ(text_of("dotfiles/brakmoor.cfg"), "[brakmoor]\n");
 }
 
 }  // namespace

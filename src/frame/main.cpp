@@ -46,10 +46,7 @@ int main(int argc, char** argv)
         return status;
     }
     // What a game killed while it wrote left behind.
-    const std::string settings = settingsdir();
-    Leftovers leftsettings;
-    leftsettings.ours = [&](const std::string& name) { return settings + "/" + name == settingsfile(settings); };
-    sweep_temporaries(settings, leftsettings);
+    sweep_settings(settingsdir());
     sweep_replays(replaydir());
     if (!cl.play.empty()) {
         playmusic();

@@ -505,3 +505,23 @@ void settings_updated()
     std::unique_lock<std::mutex> hold(writer->m);
     writer->changed.wait(hold, [] { return !writer->any && !writer->busy; });
 }
+
+void sweep_settings(const std::string& dir)
+{
+    const auto sweep_beside = [](const std::string& file) {
+        const std::string folder = file.substr(0, file.rfind('/'));
+        Leftovers what;
+        what.ours = [&](const std::string& name) { return folder + "/" + name == file; };
+        sweep_temporaries(folder, what);
+    };
+    if (dir.empty())
+        return;
+    const std::string file = settingsfile(dir);
+    sweep_beside(file);
+    if (char* target = realpath(file.c_str(), nullptr)) {
+        const std::string resolved = target;
+        std::free(target);
+        if (resolved != file)
+            sweep_beside(resolved);
+    }
+}

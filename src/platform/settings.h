@@ -53,3 +53,8 @@ bool update_settings(const std::string& dir, const Choices& changed, std::string
 void update_settings_later(const std::string& dir, const Choices& changed);
 // Waits until every write handed to update_settings_later is done.
 void settings_updated();
+
+// Sweeps what a game killed while it wrote the settings left behind (see
+// sweep_temporaries): in `dir`, and beside the file its settings file leads
+// to when that is a link, where the write through the link puts it.
+void sweep_settings(const std::string& dir);
