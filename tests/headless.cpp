@@ -1,6 +1,8 @@
 // Key and colour helpers for the unit tests.
 #include "headless.h"
 
+#include <sys/resource.h>
+
 void set_keys(const std::string& down)
 {
     const struct {
@@ -46,4 +48,19 @@ int differing_pixels(BITMAP* a, BITMAP* b)
         for (int x = 0; x < a->w; ++x)
             differing += rgb_at(a, x, y) != rgb_at(b, x, y);
     return differing;
+}
+
+bool address_space_limit_holds()
+{
+    rlimit before{};
+    if (getrlimit(RLIMIT_AS, &before) != 0)
+        return false;
+    rlimit lowered = before;
+    lowered.rlim_cur = before.rlim_cur == RLIM_INFINITY ? rlim_t{1} << 40 : before.rlim_cur - 1;
+    if (setrlimit(RLIMIT_AS, &lowered) != 0)
+        return false;
+    rlimit now{};
+    getrlimit(RLIMIT_AS, &now);
+    setrlimit(RLIMIT_AS, &before);
+    return now.rlim_cur == lowered.rlim_cur;
 }

@@ -1,6 +1,7 @@
 // Helpers for tests that run Allegro without a display (headless_allegro()
-// brings it up): the keys of a logic step, and colour comparisons that do not
-// depend on the pixel order of the system driver.
+// brings it up): the keys of a logic step, colour comparisons that do not
+// depend on the pixel order of the system driver, and whether a memory limit
+// holds where the tests run.
 #pragma once
 
 #include "headless/setup.h"
@@ -24,3 +25,8 @@ int differing_pixels(BITMAP* a, BITMAP* b);
 
 // True when every pixel of the rectangle has colour (r, g, b).
 bool all_pixels(BITMAP* bmp, int x0, int y0, int x1, int y1, int r, int g, int b);
+
+// Whether a limit on the address space (RLIMIT_AS) holds for this process:
+// an emulator of another machine (qemu-user) accepts one and ignores it, so
+// a test that makes memory short cannot run there.
+bool address_space_limit_holds();

@@ -107,19 +107,8 @@ TEST(DataFileReader, ReadsRegularFilesWholeAndRefusesEverythingElsePromptly)
 TEST(DataFileReader, NoRoomForTheFileIsARefusalNotACrash)
 {
     constexpr std::size_t size = 64 << 20;
-    // An emulator of another machine (qemu-user) accepts an address-space
-    // limit and ignores it: there the test cannot make the room short.
-    rlimit before{};
-    getrlimit(RLIMIT_AS, &before);
-    rlimit lowered = before;
-    lowered.rlim_cur = rlim_t{1} << 40;
-    if (before.rlim_cur == RLIM_INFINITY && setrlimit(RLIMIT_AS, &lowered) == 0) {
-        rlimit now{};
-        getrlimit(RLIMIT_AS, &now);
-        setrlimit(RLIMIT_AS, &before);
-        if (now.rlim_cur != lowered.rlim_cur)
-            GTEST_SKIP() << "an address-space limit does not hold here";
-    }
+    if (!address_space_limit_holds())
+        GTEST_SKIP() << "an address-space limit does not hold here";
     const std::string path = sparse_file("reader-no-room", size);
     ASSERT_FALSE(path.empty());
     // The address space in use now, and less room beside it than the file needs.

@@ -363,6 +363,8 @@ TEST_F(ReplayTest, AnythingButAReplayOfOneGameIsRefusedNamingTheFault)
 #ifndef __SANITIZE_ADDRESS__
 TEST_F(ReplayTest, MemoryRunningOutWhileAReplayIsReadIsARefusal)
 {
+    if (!address_space_limit_holds())
+        GTEST_SKIP() << "an address-space limit does not hold here";
     // 10 million steps, 30 MB, left with Esc at the second.
     const std::string path = root + "/big.json";
     {
