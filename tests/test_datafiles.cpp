@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -58,8 +59,8 @@ std::vector<std::pair<const char*, std::string>> not_files(const std::string& pr
                       dangling = dir + "dangling";
     mkdir(directory.c_str(), 0700);
     mkfifo(fifo.c_str(), 0600);
-    symlink("/dev/zero", zero.c_str());
-    symlink((dir + "nowhere").c_str(), dangling.c_str());
+    EXPECT_TRUE(symlink("/dev/zero", zero.c_str()) == 0 || errno == EEXIST) << zero;
+    EXPECT_TRUE(symlink((dir + "nowhere").c_str(), dangling.c_str()) == 0 || errno == EEXIST) << dangling;
     return {{"directory", directory}, {"FIFO", fifo}, {"link to /dev/zero", zero}, {"dangling link", dangling}};
 }
 

@@ -148,7 +148,7 @@ protected:
         speed_count = 0;
         setenv("XDG_CONFIG_HOME", oldconfig.c_str(), 1);
         setenv("XDG_DATA_HOME", olddata.c_str(), 1);
-        std::system(("rm -rf " + root).c_str());
+        EXPECT_EQ(std::system(("rm -rf " + root).c_str()), 0);
     }
     static std::string whole(const std::string& path)
     {
@@ -220,7 +220,7 @@ TEST_F(PauseTest, ARecordedGamePausedOnTheWayIsWrittenAsOneNeverPaused)
         closedir(d);
         ASSERT_NE(name.find("-abandoned.json"), std::string::npos) << name;
         written.push_back(whole(replaydir() + "/" + name));
-        std::system(("rm -rf " + replaydir()).c_str());
+        EXPECT_EQ(std::system(("rm -rf " + replaydir()).c_str()), 0);
     }
     gameseed = oldseed;
     EXPECT_EQ(written[0], written[1]);

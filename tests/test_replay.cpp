@@ -49,7 +49,7 @@ protected:
         release_input();
         stepclock = false;
         setenv("XDG_DATA_HOME", oldxdg.c_str(), 1);
-        std::system(("rm -rf " + root).c_str());
+        EXPECT_EQ(std::system(("rm -rf " + root).c_str()), 0);
     }
     std::vector<std::string> replays() const
     {

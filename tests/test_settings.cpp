@@ -37,7 +37,7 @@ protected:
         chmod(root.c_str(), 0755);
         dir = root + "/brakmoor";
     }
-    void TearDown() override { std::system(("chmod -R u+rwx " + root + " && rm -rf " + root).c_str()); }
+    void TearDown() override { EXPECT_EQ(std::system(("chmod -R u+rwx " + root + " && rm -rf " + root).c_str()), 0); }
 
     void put(const std::string& text)
     {
