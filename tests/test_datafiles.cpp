@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged data files: the reader refuses what is not a regular file of
 // bounded size, and the loaders refuse every file that is missing, empty, cut
 // short, of another kind, not a file at all, or one of the inputs that once

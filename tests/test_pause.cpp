@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pause and mute: what pauses and what resumes, the screen loop standing
 // still while paused (no tick counted, no step, the turn clock held), a
 // recorded game paused on the way written as if never paused, the sign drawn

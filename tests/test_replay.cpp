@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recorded games: a game played through the recording screen, however the
 // timer's ticks fall, is written as the replay that reproduces it and played
 // back the same whatever the keyboard does, up to where its game ended and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: its choices read back, its place in the XDG directories,
 // whole-or-nothing writing, and every kind of damage giving one warning line
 // and no choices.

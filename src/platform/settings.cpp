@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the settings file.  The library reads it, in a config
 // state of its own so its own configuration is untouched; the writing is ours,
 // so that every write error is seen before the rename.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: the player's display, scale, loop, recording and music
 // choices kept between runs in the XDG config directory.  Read with the library's configuration
 // functions; written only when a choice changes, whole or not at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing replay scripts, refusing anything that is not one.  A
 // script's steps are taken out of the JSON while it is parsed, a byte each,
 // so a long replay costs little more memory than its file; and whatever a
