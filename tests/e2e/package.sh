@@ -110,6 +110,9 @@ for test in assets.tilemap_is_generated_from_its_source assets.music_is_generate
     || fail "the package build did not pass $test: $(grep -n "$test" "$E2E_DIR/build.log")"
 done
 ! grep -E 'Test +#[0-9]+: e2e\.' "$E2E_DIR/build.log" || fail "the package build ran a test that needs a display"
+echo "package build: $(grep -E '^[0-9]+% tests passed' "$E2E_DIR/build.log")"
+# The fortified build warns of an unchecked result that matters.
+! grep -e '-Wunused-result' "$E2E_DIR/build.log" || fail "the package build warns of unused results"
 out="$chroot_root/build"
 expect_eq "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$E2E_ROOT"/packaging/*.metainfo.xml | sed -n 1p)" \
   "$project" "latest release in the AppStream metadata against CMakeLists.txt"
