@@ -49,7 +49,7 @@ std::vector<std::int32_t> bmp_colours(const std::string& b)
     std::vector<std::int32_t> out(sheet_w * sheet_h, -1);
     if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || le(b, 14, 4) < 40)
         return out;
-    const std::size_t offset = le(b, 10, 4), palette_at = 14 + le(b, 14, 4);
+    const std::uint64_t offset = le(b, 10, 4), palette_at = 14 + std::uint64_t{le(b, 14, 4)};
     const std::int64_t width = static_cast<std::int32_t>(le(b, 18, 4));
     const std::int64_t signed_height = static_cast<std::int32_t>(le(b, 22, 4));
     const int bits = le(b, 28, 2);
@@ -57,7 +57,7 @@ std::vector<std::int32_t> bmp_colours(const std::string& b)
     const std::int64_t height = signed_height < 0 ? -signed_height : signed_height;
     std::vector<std::int32_t> palette;
     if (bits <= 8)
-        for (std::size_t at = palette_at; at + 4 <= std::min<std::size_t>(offset, b.size()) && palette.size() < 256u;
+        for (std::uint64_t at = palette_at; at + 4 <= std::min<std::uint64_t>(offset, b.size()) && palette.size() < 256u;
              at += 4)
             palette.push_back(static_cast<std::int32_t>(le(b, at, 3)));
     // Row r of the file's data, x along it.
@@ -74,13 +74,14 @@ std::vector<std::int32_t> bmp_colours(const std::string& b)
         const std::int64_t first = signed_height < 0 ? 0 : std::max<std::int64_t>(0, height - sheet_h);
         for (std::int64_t r = first; r < height && r < first + sheet_h; ++r)
             for (std::int64_t x = 0; x < std::min<std::int64_t>(width, sheet_w); ++x) {
-                const std::int64_t bit = r * stride * 8 + x * bits;
-                const std::uint64_t at = offset + bit / 8;
+                if (r > static_cast<std::int64_t>(b.size()) / stride)
+                    return out;
+                const std::uint64_t at = offset + static_cast<std::uint64_t>(r * stride + x * bits / 8);
                 if (at + (bits + 7) / 8 > b.size())
                     return out;
                 const unsigned byte = static_cast<unsigned char>(b[at]);
                 if (bits < 8)
-                    put(r, x, indexed(byte >> (8 - bits - bit % 8) & ((1u << bits) - 1)));
+                    put(r, x, indexed(byte >> (8 - bits - x * bits % 8) & ((1u << bits) - 1)));
                 else if (bits == 8)
                     put(r, x, indexed(byte));
                 else
@@ -91,7 +92,7 @@ std::vector<std::int32_t> bmp_colours(const std::string& b)
             return bits == 8 ? value : (i % 2 ? value & 15 : value >> 4);
         };
         std::int64_t r = 0, x = 0;
-        for (std::size_t at = offset; at + 2 <= b.size();) {
+        for (std::uint64_t at = offset; at < b.size() && b.size() - at >= 2;) {
             const unsigned n = static_cast<unsigned char>(b[at]), v = static_cast<unsigned char>(b[at + 1]);
             at += 2;
             if (n > 0) {
@@ -103,7 +104,7 @@ std::vector<std::int32_t> bmp_colours(const std::string& b)
             } else if (v == 1) {
                 break;
             } else if (v == 2) {
-                if (at + 2 > b.size())
+                if (b.size() - at < 2)
                     break;
                 x += static_cast<unsigned char>(b[at]);
                 r += static_cast<unsigned char>(b[at + 1]);
