@@ -9,7 +9,7 @@ build_pkgs=(cmake g++ make pkgconf liballegro4-dev libx11-dev libxxf86vm-dev lib
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev
            xvfb xauth x11-utils x11-apps xdotool imagemagick sox openmpt123 faketime
            build-essential dpkg-dev debhelper file desktop-file-utils man-db lintian devscripts appstream appstream-compose
-           debootstrap autopkgtest
+           debootstrap autopkgtest git xz-utils
            clang libclang-rt-14-dev openbox wmctrl libxtst-dev libfuse3-dev fuse3 x11-xserver-utils weston xwayland strace)
 
 wanted=("${build_pkgs[@]}")
