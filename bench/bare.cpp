@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bare limit the game is measured against: library start-up, the same
 // full-screen 640x480 mode, a 160x120 canvas, and presents of it stretched 4x.
 // "bare once" presents once and exits (start-up); "bare loop" presents

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of drawing: every screen's draw into the canvas, the game screen
 // on the crowded and the played board, and the 4x stretch of the canvas onto
 // a 640x480 bitmap (the CPU part of a present, without the X server).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the rules: one game turn, the two smell sweeps, level set-up
 // and one logic step of the game screen, on the crowded board and on the
 // busiest board the bench walker reached in play.

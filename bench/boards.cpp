@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks' boards, made on first use with headless Allegro up.
 #include "boards.h"
 

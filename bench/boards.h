@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two boards the benchmarks start from, each made once on first use.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the bench/*.sh scripts: BENCH_BUILD is the build tree they run.
 # Without one given, the bench build preset first builds its programs in build-test.
 if [ -z "${BENCH_BUILD:-}" ]; then

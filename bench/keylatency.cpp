@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brakmoor-keylatency: the time from a key press to the changed picture, as a
 // player sees it.  On the title screen it presses Down or Up through XTest,
 // polls one display pixel of the highlighted menu item until its colour

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two loops side by side: the busy loop that never rests and the
 # low-power loop (--low-power), each in the 640x480 full screen and in a
 # 640x480 window (--window --scale 4).  For each: CPU use of the game and of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Memory across headless games: 1,000 games of the bench walker in one process,
 # the resident set and heap in use after each; prints them at a few points
 # and the growth over the last half.  Usage: bench/memory.sh [GAMES]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 1,000 headless games in one process, played by the bench walker: prints the
 // resident set and the heap in use after every game, so growth shows.  With
 // "hash" it also prints a hash of each game's final state, so two builds can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walker games through the headless game runner.
 #include "played.h"
 

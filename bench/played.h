@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless games played by the bench walker through the real game screen,
 // for the benchmarks' played board and the memory run.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The present loop against its limit: the game (built with the counting probe,
 # the bench walker playing) and the bare program run side by side, each on its own
 # Xvfb, and their presents per second are compared over the same seconds: on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counting probe linked into the measured programs in place of nothing
 // else: every present (stretch_blit onto the display) is counted by a link-time
 // wrapper, and once a second a line goes to the file named by BRAKMOOR_PROBE_LOG.

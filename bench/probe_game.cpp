@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own counters for the measured runs: timer ticks (the timer
 // callback is wrapped at install_int_ex), logic steps (the loop calls
 // poll_mouse once before every step) and game turns (a step that sets the turn

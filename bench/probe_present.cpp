@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the presents of the program it is linked into.  The link option
 // --wrap=stretch_blit routes every call through here; the copy itself is the
 // library's own, so the program draws and presents exactly as without it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up on Xvfb: from process start to the first presented frame (the
 # game's intro card), against the bare program doing only the library
 # start-up, the graphics mode and one present.  Runs alternate; medians are

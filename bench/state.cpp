@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snapshots of the game state and the crowded benchmark board.
 #include "state.h"
 

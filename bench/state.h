@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole game states for the benchmarks: a copy of everything a game turn
 // reads or writes, restored in one call, and the crowded board the logic
 // and drawing benchmarks start from.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Five minutes of a running game on Xvfb (the game built with the counting
 # probe; the player stands still, so one game lasts): logic steps against timer
 # ticks, the turn clock each turn saw, and the turn and tick rates against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench walker: prefers a blood neighbour without a fork (stepping there
 // plants one), then a fork on the empire's edge; otherwise it waits.
 #include "walker.h"

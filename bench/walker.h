@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench walker: the player inside the measured runs (the probe game's
 // frames, the played board, the memory run).  It walks along the empire's
 // edge planting forks, one fresh key press every other logic step, with

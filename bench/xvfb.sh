@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the measured runs, sourced by the bench/*.sh scripts: private
 # Xvfb displays, an xmessage stand-in, sound into a capture file, and reading
 # the probe's log lines.  Everything started here is stopped on exit.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The library's private structures that src/platform/internals.cpp relies on:
 # the X11 driver's state (_xwin), the lock macros around it, and the driver
 # list's entries.  Their declarations are fingerprinted here; a library whose

@@ -1,7 +1,9 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation: the game binary out of the PATH, its data, the launcher
 # `brakmoor`, the menu entry, the AppStream metadata, the icons made from the
-# tile sheet and the manual page.  BRAKMOOR_GAMES_LAYOUT places them as
-# Debian's policy places a game; the Debian package (debian/rules) turns it on.
+# tile sheet, the manual page and the player's guide with the pictures it
+# shows.  BRAKMOOR_GAMES_LAYOUT places them as Debian's policy places a game;
+# the Debian package (debian/rules) turns it on.
 include(GNUInstallDirs)
 
 option(BRAKMOOR_GAMES_LAYOUT
@@ -38,3 +40,9 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/invalid.vornhale.brakmoor.metainfo.xml
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
         FILES_MATCHING PATTERN brakmoor.png)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/brakmoor.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The player's guide and what it links to; the README is for developers.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/playing.md ${CMAKE_SOURCE_DIR}/docs/wayland.md ${CMAKE_SOURCE_DIR}/docs/play.gif
+              ${CMAKE_SOURCE_DIR}/docs/screen-intro.png ${CMAKE_SOURCE_DIR}/docs/screen-title.png
+              ${CMAKE_SOURCE_DIR}/docs/screen-story.png ${CMAKE_SOURCE_DIR}/docs/screen-game.png
+              ${CMAKE_SOURCE_DIR}/docs/screen-gameover.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})

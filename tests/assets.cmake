@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The committed data files: each must be exactly what its generator makes of
 # its source, and an independent XM reader (openmpt123) must see the channels,
 # patterns and instruments the score declares.  Run with -P, this file is

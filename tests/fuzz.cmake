@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Coverage-guided fuzzing of the data-file loaders with libFuzzer (clang only):
 # the loaders and the game they feed are rebuilt with coverage, under the
 # fuzz preset's ASan and UBSan.

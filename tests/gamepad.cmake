@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The stand-in gamepad that e2e.gamepad plays with: a FUSE file answering as
 # Linux's joystick device, since the kernel here can make no real one.  A
 # tool of the tests, built with the other tools (not in the package's build,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Golden replays: every script in golden/ is run through the replay tool and
 # checked against its recorded trace (NAME.steps.jsonl: every logic step;
 # NAME.turns.jsonl: --every-turn).  tools/record-golden.sh re-records them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key and colour helpers for the unit tests.
 #include "headless.h"
 

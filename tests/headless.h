@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for tests that run Allegro without a display (headless_allegro()
 // brings it up): the keys of a logic step, colour comparisons that do not
 // depend on the pixel order of the system driver, and whether a memory limit

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package end to end (tests/e2e/package.sh, registered with the
 # other end-to-end scripts), and the icon tool's refusals.  Run with -P, this
 # file is that refusal check itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A blank playfield for the rules' tests: all grass, no flags, empty lists,
 // zero smell fields and counters, and helpers to put things on it.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The recorded game is played until it is lost, then played back: longer than
 # the other end-to-end tests.
 set_tests_properties(e2e.replay PROPERTIES TIMEOUT 400)

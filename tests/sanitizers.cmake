@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sanitizer builds (tools/test.sh configures them with -fsanitize=...): the
 # game in an ASan build runs silent, through an allegro.cfg beside it, so that
 # leak checks see the game's own heap and not the sound driver's.  Labels pick

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A short soak: the bot plays games back to back while the rules' invariants
 # are checked after every logic step and the heap from game to game.  The
 # long soak is a documented command (docs/reliability.md).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in gamepad for the end-to-end tests, where the kernel has neither
 // uinput nor the joystick interface: a FUSE file system at DIR whose one file,
 // js0, answers as Linux's /dev/input/js* does (its version, axis and button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actor and wall-piece classes: what their constructors draw from the
 // random generator, and how the player and the fork are drawn on the canvas.
 #include "frame/canvas.h"

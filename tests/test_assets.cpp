@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The committed data files: the tile sheet's layout, masking and colours and
 // its loading through the game's own loader; the music's loading and playing
 // through DUMB as the game plays it; the generators' answers to damaged sources.

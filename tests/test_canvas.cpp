@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tile placement on the canvas: which square of the sheet a code takes, which
 // canvas pixels a cell covers, masking and clipping.
 #include "frame/canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged data files: the reader refuses what is not a regular file of
 // bounded size, and the loaders refuse every file that is missing, empty, cut
 // short, of another kind, not a file at all, or one of the inputs that once
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -58,8 +60,8 @@ std::vector<std::pair<const char*, std::string>> not_files(const std::string& pr
                       dangling = dir + "dangling";
     mkdir(directory.c_str(), 0700);
     mkfifo(fifo.c_str(), 0600);
-    symlink("/dev/zero", zero.c_str());
-    symlink((dir + "nowhere").c_str(), dangling.c_str());
+    EXPECT_TRUE(symlink("/dev/zero", zero.c_str()) == 0 || errno == EEXIST) << zero;
+    EXPECT_TRUE(symlink((dir + "nowhere").c_str(), dangling.c_str()) == 0 || errno == EEXIST) << dangling;
     return {{"directory", directory}, {"FIFO", fifo}, {"link to /dev/zero", zero}, {"dangling link", dangling}};
 }
 

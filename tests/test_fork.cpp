@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fork's turn (bodies become blood, then enemies beside it are
 // skewered) and the planting of forks under the player.
 #include "playfield_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen's logic step and turn: the smell schedule, the turn clock,
 // arrivals and their kinds, the arrow keys, blows and the two ways to lose,
 // and the playfield picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game-over screen: its guard time, the key buffer, standard output and
 // the summary for each reason.
 #include "frame/canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first gamepad as keys, through the library's joystick state: joy[0] is
 // filled as its Linux driver fills it, then the keys the screens read are
 // checked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's cell rules: which codes are blood, grass and sirens, enclosure
 // by the empire, the queue of enclosed neighbours and bodies turning to blood.
 #include "playfield_fixture.h"

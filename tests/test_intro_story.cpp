@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maker's card and the story pages: step counts, the key buffer, the
 // mouse, and the texts on the canvas.
 #include "frame/canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level set-up: the layout one seed gives, replayed here from the documented
 // order of draws, the properties every level has, and a clean second game.
 #include "playfield/level.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists of enemies and wall pieces: lookups by cell, removal order and
 // ownership, the kill counters and the bodies a removed fork leaves.
 #include "playfield_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen loop: owed steps, draws and presents per pass, and how owed
 // ticks carry from one screen to the next.
 #include "frame/canvas.h"

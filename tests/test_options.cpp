@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what each option chooses, the last of two choices winning,
 // and every refusal naming what is wrong.
 #include "platform/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pause and mute: what pauses and what resumes, the screen loop standing
 // still while paused (no tick counted, no step, the turn clock held), a
 // recorded game paused on the way written as if never paused, the sign drawn
@@ -148,7 +149,7 @@ protected:
         speed_count = 0;
         setenv("XDG_CONFIG_HOME", oldconfig.c_str(), 1);
         setenv("XDG_DATA_HOME", olddata.c_str(), 1);
-        std::system(("rm -rf " + root).c_str());
+        EXPECT_EQ(std::system(("rm -rf " + root).c_str()), 0);
     }
     static std::string whole(const std::string& path)
     {
@@ -261,7 +262,7 @@ TEST_F(PauseTest, ARecordedGamePausedOnTheWayIsWrittenAsOneNeverPaused)
         closedir(d);
         ASSERT_NE(name.find("-abandoned.json"), std::string::npos) << name;
         written.push_back(whole(replaydir() + "/" + name));
-        std::system(("rm -rf " + replaydir()).c_str());
+        EXPECT_EQ(std::system(("rm -rf " + replaydir()).c_str()), 0);
     }
     gameseed = oldseed;
     EXPECT_EQ(written[0], written[1]);

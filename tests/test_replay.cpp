@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recorded games: a game played through the recording screen, however the
 // timer's ticks fall, is written as the replay that reproduces it and played
 // back the same whatever the keyboard does, up to where its game ended and
@@ -50,7 +51,7 @@ protected:
         release_input();
         stepclock = false;
         setenv("XDG_DATA_HOME", oldxdg.c_str(), 1);
-        std::system(("rm -rf " + root).c_str());
+        EXPECT_EQ(std::system(("rm -rf " + root).c_str()), 0);
     }
     std::vector<std::string> replays() const
     {

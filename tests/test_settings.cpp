@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: its choices read back, its place in the XDG directories,
 // a file damaged as a whole against a bad line that costs only itself, and
 // changes merged into the file as it is (links, modes, two games, writes
@@ -39,7 +40,7 @@ protected:
         chmod(root.c_str(), 0755);
         dir = root + "/brakmoor";
     }
-    void TearDown() override { std::system(("chmod -R u+rwx " + root + " && rm -rf " + root).c_str()); }
+    void TearDown() override { EXPECT_EQ(std::system(("chmod -R u+rwx " + root + " && rm -rf " + root).c_str()), 0); }
 
     void put(const std::string& text)
     {

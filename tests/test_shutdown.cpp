@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ending the program from outside the screens: a request made anywhere ends
 // the process from the screen loop, with the status asked for or by the
 // signal that asked, and no further screen starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smell fields and enemy movement: the in-place sweeps with their exact
 // single-precision values, the smell step's order and ties, and the
 // swordsman's choice of a blood cell to strike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer thread and the screen loop together: a second thread plays the
 // library's timer, raising the counters as fast as it can while loop<T> runs a
 // screen that consumes them.  No tick may be lost between the two threads.

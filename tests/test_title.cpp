@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title menu's key handling, step by step, and its picture.
 #include "frame/canvas.h"
 #include "frame/flags.h"

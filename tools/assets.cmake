@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The data-file generators: tilegen (tile sheet) and xmgen (music) turn the
 # text sources in assets/ into bmp/tilemap.bmp and xm/bg.xm; xmrender plays a
 # module through DUMB as the game does, into a WAV file.

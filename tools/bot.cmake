@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The playing bot: games headless through the real game screen, the scripts
 # of the golden replays, and the soak of the rules.
 add_executable(brakmoor-bot

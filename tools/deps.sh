@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs, only those missing, so a prepared
 # machine is not slowed down.  Usage: tools/deps.sh build|test
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config liballegro4-dev libx11-dev libxxf86vm-dev libasound2-dev libdumb1-dev libaldmb1-dev libboost-dev libpng-dev
+build_pkgs=(cmake g++ make pkgconf liballegro4-dev libx11-dev libxxf86vm-dev libasound2-dev libdumb1-dev libaldmb1-dev libboost-dev libpng-dev
             nlohmann-json3-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev
            xvfb xauth x11-utils x11-apps xdotool imagemagick sox openmpt123 faketime
            build-essential dpkg-dev debhelper file desktop-file-utils man-db lintian devscripts appstream appstream-compose
-           debootstrap autopkgtest
+           debootstrap autopkgtest git xz-utils
            clang libclang-rt-14-dev openbox wmctrl libxtst-dev libfuse3-dev fuse3 x11-xserver-utils weston xwayland strace tmux)
 
 wanted=("${build_pkgs[@]}")

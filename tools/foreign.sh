@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The rules on other Debian architectures.  i386 builds the Debian package
 # natively, with its tests: the unit tests, the golden replays and the
 # data-file checks.  Any other architecture cross builds those tests with the
@@ -92,7 +93,7 @@ run_arch() {
   in_root "$root" "set -e; export DEBIAN_FRONTEND=noninteractive
     dpkg --add-architecture $arch
     apt-get update -q >/dev/null
-    apt-get install -y -q --no-install-recommends cmake g++ make pkg-config nlohmann-json3-dev qemu-user-static \
+    apt-get install -y -q --no-install-recommends cmake g++ make pkgconf nlohmann-json3-dev qemu-user-static \
       g++-${triplet[$arch]} libpng-dev libstdc++6:$arch $(printf "%s:$arch " "${libs[@]}") >/dev/null
     echo \"== $arch: \$(${triplet[$arch]}-g++ --version | head -n 1), run by \$(qemu-${qemu[$arch]}-static --version | head -n 1)\"
     $cross >/dev/null

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Malformed replays, each through `brakmoor --play` (with no display, so a
 # refusal comes before any window) and through brakmoor-replay, of one build
 # tree: a line per run with the status, whether a core was dumped, the size

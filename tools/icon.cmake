@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop icon: brakmoor-icon cuts the player's tile out of the tile sheet
 # and the build scales it into the hicolor sizes under BUILD/icons/, from where
 # the packaging installs them, and into the game's own window icon.

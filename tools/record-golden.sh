@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Re-records the golden replays in tests/golden/: each trace from its script
 # with the replay tool, and, with --scripts, the scripts themselves first,
 # from the bot with the fixed options below.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Remakes the README's screenshots in docs/ from a recorded game that passes
 # 300 kills and is lost: every screen drawn headless, as the game draws it,
 # and 15 s of its play past 100 kills as an animated GIF at the canvas's 2x,

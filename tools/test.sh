@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game, its tools and tests, runs the
 # same code under the sanitizers: ASan+UBSan (unit tests, golden replays,
 # soak, the silent end-to-end tests), TSan (the timer and loop tests, the real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the tile sheet from its text source: a palette of one-character
 // colours and 7x7 tiles named by their code.  Writes an uncompressed 24-bit
 // BMP, 20 tiles to a row, unused squares in the mask colour.

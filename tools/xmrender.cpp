@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders an XM module through DUMB the way the game plays it (mono,
 // 11025 Hz, signed 16-bit, DUMB's default resampling) into a WAV file, for
 // listening checks and as the reference of the end-to-end music test.  The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enemy kinds: their construction, each drawing its facing, and their
 // turn, a climb up the smell fields or a swordsman's blow; the drawing of the
 // player, and which codes are whose bodies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actors: the player and the two enemy kinds.  One actor stands on one
 // cell and faces one of four directions (0 up, 1 down, 2 left, 3 right).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fork's turn: bodies on its prongs become blood, then enemies beside it
 // are skewered.
 #include "actors/wall.h"

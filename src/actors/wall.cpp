@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing of the fork: its body on its own cell, and a prong over each side
 // cell whose arm is out.
 #include "actors/wall.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wall pieces: the only kind the game plants is the fork, whose four prongs
 // skewer the enemies beside it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tile sheet's layout check: the BMP headers, the palette's place and
 // the pixel rows, against the sizes the game draws from; and its pixels.
 #include "frame/bmpcheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout check of a tile sheet, made on its bytes: a BMP reader that
 // trusts the header breaks on damaged files.
 // And the sheet's pixels read straight from those bytes, the same on every

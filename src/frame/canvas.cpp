@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas and the tile sheet handles, tile drawing, and the loading of the
 // sheet: the file is read once into memory, its layout checked there and its
 // pixels read from it (bmpcheck.h).  The library's own BMP reader is not

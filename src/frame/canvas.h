@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas every screen draws into, the tile sheet, and the two ways of
 // putting a tile on a grid cell.  The screen loop stretches the canvas 4x.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bounded, single reads of the data files.  A path is opened once and only
 // that descriptor is trusted: what it names may change at any moment, into a
 // FIFO that would block, a device that never ends, or a sparse giant.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the data files: each is read once, through one descriptor and up to
 // a bound, so the layout checks and the library's loaders see the same bytes;
 // and the little-endian cursor those checks read them with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Definitions of the shared flags and counters, and the timer callback that
 // feeds the two counters.
 #include "frame/flags.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flags and counters through which the screens and the main sequence talk.
 // Everything here starts as 0 or false; the two counters are shared with the
 // timer thread and are therefore atomic.  Nothing else crosses threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one loop that runs every screen: logic at the timer's fixed rate, drawing
 // and presenting as often as the machine allows.  It never sleeps, unless the
 // player chose the low-power loop or the game is paused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process entry: the command line, start-up, the intro once, then the
 // fixed cycle of screens until the player leaves from the title screen, or
 // the one recorded game --play shows.

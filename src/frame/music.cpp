@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background music through DUMB's Allegro glue.  Every failure here leaves
 // the game silent, never stopped.  The module is read once into memory and
 // its layout checked there (xmcheck.h) before DUMB reads the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The background music: one XM module, loaded at start-up, started once after
 // the intro and fed by the screen loop.  Without sound the game runs silent.
 #pragma once

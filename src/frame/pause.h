@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pause and mute, the keys that act on a game rather than in it: P or Pause
 // pauses a game and resumes it, M mutes and unmutes its music, and a window
 // without the focus stands still in the same pause, on any screen.  Paused,

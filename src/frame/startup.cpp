@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one-time start-up.  Optional parts (sound, the tile sheet, a
 // gamepad) fail softly; the essential ones (library, timer, display, canvas)
 // are reported to main, which stops with the message.

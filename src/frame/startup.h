@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the platform library, sound, input, timer, display, canvas,
 // tile sheet and gamepad.  Part of the game executable only: tests bring up their own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XM module's layout check: walks the header, the patterns' packed notes,
 // the instruments with their envelopes, and the samples with their data, by
 // the layout in xmlayout.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout check of an XM module, made on its bytes before DUMB reads them:
 // DUMB's reader trusts the file's counts and sizes, and breaks on damaged ones.
 #pragma once

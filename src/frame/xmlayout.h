@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of a FastTracker 2 XM module, version 1.04: where each field
 // lies, how large each part is, and the limits of the format.  xmgen writes
 // modules by it and the game's loader checks them by it.

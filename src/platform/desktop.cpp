@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and switching the display, the canvas's place on it, and the
 // desktop's requests: Alt+Enter, the close button and a window's focus arrive
 // on the library's input thread and are only flagged there; the screen loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game on the X desktop: the display it opens (the 640x480 full screen,
 // full screen at the desktop's resolution, or a window), where the canvas goes
 // on it, and what the desktop asks between passes of the screen loop:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laying the first pad onto the keys.  joy[] changes only in poll_joystick, on
 // the loop's thread; key[] is also written by the library's input thread, so
 // a key is taken and let go by compare-and-swap, never over the keyboard's

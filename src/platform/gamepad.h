@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first gamepad as keys: its d-pad and left stick as the arrow keys, its
 // first button as Space, its second or start button as Esc.  Read through the
 // library's joystick driver once per pass of the screen loop and laid onto the

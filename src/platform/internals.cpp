@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's private X11 state and Xlib, used only here.  See internals.h.
 #include "platform/internals.h"
 

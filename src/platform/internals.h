@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one module that reaches past the library's public interface: its X11
 // driver's private state, its private icon hook, its driver list, the rest
 // of its timer driver (to end a wait that has no end of its own), and Xlib

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: the display, loop, music and recording options with the
 // usual conventions (--help, --version, --scale N or --scale=N, a refusal
 // naming what is wrong).

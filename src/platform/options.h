@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's choices of display, window scale, loop, recording and the
 // music's level, as the command line and the settings file give them, and
 // the command line's own reading.

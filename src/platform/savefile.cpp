@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-or-nothing writing: every write, flush and close error is seen before
 // the rename, so a full disk never leaves a cut-off file in place.  A
 // temporary file is locked by its writer for as long as it exists, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the game keeps for the player (settings, replays): where they lie,
 // and their writing whole or not at all, through a temporary file beside the
 // real one, flushed to disk, then renamed into place; and the sweeping of

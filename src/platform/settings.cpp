@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and rewriting the settings file.  One reader of its lines serves
 // both: the choices come from it, and a rewrite changes only the values of
 // the entries changed in play, so comments, order, unknown entries and what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: the player's display, scale, loop, recording and music
 // choices kept between runs in the XDG config directory.  Read line by line,
 // a bad entry costing only itself; rewritten by merging the entries changed

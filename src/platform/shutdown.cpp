@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way out for requests from outside the screens.  The library's own
 // handlers call abort() or deadlock when a signal lands while it draws, and
 // Xlib's default error handlers run the library's exit hook, which waits on a

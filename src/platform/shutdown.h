@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the program ends from outside the screens: a signal, the library's quit
 // keys, the window's close button or a lost X display.  A request only sets a
 // flag; the screen loop ends the program between two passes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watching the sound device through ALSA's error reports: they come from the
 // driver's thread, which holds the library's locks, so the sound is switched
 // off later, from the main thread.

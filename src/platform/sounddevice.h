@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound device that starts well and then fails: the library's driver
 // retries every write for good, and each failure puts two lines on standard
 // error.  Watched here, such a device is switched off and the game goes on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's storage, the two cell lists of a game turn, and the rules that
 // classify cells, find enclosed ones and turn bodies into blood.
 #include "playfield/grid.h"

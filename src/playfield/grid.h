@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playfield grid: a tile code and an obstacle flag per cell, the two cell
 // lists a game turn carries between its phases, and the rules that classify
 // cells.  Every question about a cell outside the grid is answered false.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level set-up: clears the grid and the lists, places the player near the
 // middle, scatters rocks and trees away from it and up to 15 peasants.  Every
 // random draw is taken in a fixed order, so one seed gives one level.

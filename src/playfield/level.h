@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level set-up: a fresh grid, the player near the middle, rocks and trees
 // away from it, and up to 15 peasants.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lists that own the enemies and wall pieces, the player, the score
 // counters, and lookup and removal by cell.
 #include "playfield/lists.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actors and wall pieces on the playfield, which the lists own, and the
 // score counters.  Lookups return the first match in list order; a removal
 // moves the last entry into the freed slot.

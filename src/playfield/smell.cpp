@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smell fields: scent from the empire's blood and perfume from sirens,
 // swept in place over the inner area, and the step an enemy takes up them.
 #include "playfield/smell.h"

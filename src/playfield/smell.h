@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The smell fields the enemies climb: scent from the empire's blood, perfume
 // from sirens, spread over grass by in-place relaxation sweeps.
 #pragma once

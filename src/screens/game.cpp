@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen's rules: the start of a game, the smell schedule, the game
 // turn every 31 ticks, enemy arrivals, the player on the arrow keys and Esc,
 // and the forks the player plants.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen: one game from level set-up to its loss or abandonment,
 // with the smell schedule, the turn every 31 ticks, arrivals and the player.
 // `draw` is in screens/gamedraw.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen's drawing: the kept ground and what stands on it, the flat
 // squares that stand in for a missing tile sheet, and the score lines.
 #include "screens/gamedraw.h"

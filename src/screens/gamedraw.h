@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen's picture: the playfield over the kept ground, or in flat
 // colours without a tile sheet, and the score lines, which the game-over
 // screen shows too.  `GameLoop::draw` is defined here.

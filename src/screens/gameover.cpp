@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game-over screen: "GAMEOVER" on standard output, the summary of the
 // lost game and its reason, and the end on a key once the first second,
 // whose keys are thrown away, has passed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maker's card "Vornhale presents" and the story pages.
 #include "screens/intro.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The maker's card, shown once at start, and the seven story pages shown
 // before every game.  Both notice keys through the key buffer.
 #pragma once

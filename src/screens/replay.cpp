@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording games into the replay folder and playing one back.  A recorded
 // game is held in memory and written once, when it ends, so a game killed
 // outright leaves no file at all, and one cut short by an exit request is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recorded games: with recording on, every game played is kept as a replay
 // script of one game in the replay folder; --play shows one again through the
 // same game screen, fed from the file instead of the keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running recorded games: the turn clock ticked by the steps rather than the
 // timer, so a game depends on nothing but its script and the smell it starts
 // on; and script files read whole, up to a bound, before anything is parsed,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one runner of recorded games: a script's games played back to back
 // through the game screen's rules, a logic step at a time, and the reading of
 // script files.  The game's --play and its recording, the replay tool, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing replay scripts, refusing anything that is not one.  A
 // script is read as a stream of the JSON library's events, in one pass, and
 // only its games' numbers and steps (a byte each) are kept, so any file costs

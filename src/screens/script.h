@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replay scripts: each game as the seed it drew, the turn clock at its start
 // and the keys down at each logic step, in JSON.  The game records and plays
 // them; the headless tools run them.

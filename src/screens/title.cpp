@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title menu: the choice between Start and Exit on the arrows, taken
 // with Space, Esc to leave, and its picture.  The latches make every key act
 // on a fresh press only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title menu: "Brakmoor" with Start and Exit.  Keys are read as states
 // once a step and act on fresh presses only.
 #pragma once

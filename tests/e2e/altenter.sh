@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Alt+Enter under a window manager: from the 640x480 full screen to a window
 # and back, on the title screen and in a game, with the game going on and the
 # choice kept in the settings file; on a story page it does not turn the page.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The loop a run began with stays across Alt+Enter: begun in a window, the
 # game rests between ticks also in full screen after Alt+Enter, taking a
 # small share of a core there (the loop that never rests takes all of one),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Full screen at the desktop's own resolution: at 1920x1080 the canvas is
 # enlarged 9 times to 1440x1080 at 240,0, each canvas pixel a sharp 9x9
 # square, on black.  The title screen must be the recorded one, pixel for pixel.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Data files that are no regular file, or that are swapped while the game
 # starts: both as a directory, a FIFO nobody writes to, a link to /dev/zero,
 # a sparse file of 8 GiB, and links flipped between a good and a damaged file

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ending the game from outside, as a desktop or a user does: SIGTERM, SIGINT
 # and SIGHUP on the intro, title, story and game screens, the library's quit
 # keys (Ctrl+Alt+End), the X server killed, the window force-quit, and a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A display that refuses full screen: Allegro's configuration names the DGA 2
 # full-screen driver, which this X server cannot give (it lacks the DGA
 # extension).  The game then opens a 640x480 window and plays as usual.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A minute and more of random key mashing and mouse clicks on every screen.
 # The first part mashes at the real pace (intro, title, story, game); the
 # second runs the game's clock ten times faster under faketime, walks from the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the game says when its surroundings are wrong: an unknown system
 # driver in the library's configuration, no DISPLAY, a DISPLAY nobody
 # answers, a 15-bit display (refused: the library shows it in wrong colours)

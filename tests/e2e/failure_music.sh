@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A music module the game cannot use, whether missing, empty, garbage, or a
 # damaged module that once crashed the player when it started: every screen
 # runs in silence, no message is shown, and Esc still ends the program.  The

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An X server that cannot reach the game's shared memory, as in a container
 # given only the X socket: the game runs in an IPC namespace of its own, so
 # the server refuses its MIT-SHM attach (BadAccess).  That is no lost window:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game as PID 1 of a PID namespace, as in a container started without an
 # init: the kernel ignores a signal whose action is the default there, so the
 # one the game raises again to end by it does nothing.  SIGTERM, SIGINT and

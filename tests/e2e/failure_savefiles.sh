@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game's files when the game is cut off while it writes one, each write
 # slowed in its fsync by strace so that the cut lands inside it:
 # - killed-replay: the game killed outright (SIGKILL) while it writes the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # No sound device: with ALSA pointing at a card that does not exist the game
 # runs silent, shows nothing and says so in one line of its own on standard
 # error; with the ALSA driver demanded by Allegro's configuration the sound

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A stall: the process is stopped and continued.  The timer owes every tick
 # of the stall, and all those logic steps run at once: the two-second intro,
 # stopped early, ends as soon as the game continues.  A game stalled the same

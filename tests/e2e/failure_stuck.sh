@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Ending the game while the library is stuck: SIGTERM and SIGINT on the title
 # screen with the X server frozen (SIGSTOP), and with the sound output no
 # longer draining (ALSA's file sink into a FIFO whose reader is stopped, as

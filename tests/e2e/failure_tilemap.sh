@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A tile sheet the game cannot use, whether missing, empty, cut short, not a
 # BMP at all, smaller than 140x84, or a damaged file that once crashed the
 # library's reader: standard output says exactly "BORKED", the game screen is

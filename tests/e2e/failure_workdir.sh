@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Started from a directory far from the build, whose path has spaces, that
 # holds copies of bmp/ and xm/: the game finds its data there by the working
 # directory, draws the game from the sheet and plays the music.

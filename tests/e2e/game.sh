@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole game on a real display with a fixed clock: Start leads through the
 # story into a game whose start cell, rocks and trees are those the replay
 # tool lays out for the clock's seed; the player turns towards grass, steps

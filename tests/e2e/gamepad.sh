@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A gamepad on the real game, with no key pressed: the library's joystick
 # driver opens the stand-in pad (tests/standin_pad.cpp, a FUSE file that
 # answers as Linux's joystick device) as its configured device.  On the title

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The intro card ends early on a key or a left click (not on another button),
 # and Space on Exit ends the program with status 0.  Left alone the intro ends
 # after 60 steps (2 s of the game's clock), counted from a moment after the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed launcher changes to the data directory before it starts the
 # game, yet a replay named on its command line is the caller's: a relative
 # --play FILE or --play=FILE is found from the directory the launcher was

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared helpers for the end-to-end tests: each test gets its own Xvfb
 # display, a capture file for sound, a stand-in for Allegro's message box, and
 # drives the real game binary with xdotool and screenshots.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without the tile sheet standard output is exactly "BORKED" and the screens
 # still run; without the music module every screen runs in silence with no
 # message; without a display the program stops at once with a clear message.

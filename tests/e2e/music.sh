@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The background music on the real binary, heard through an ALSA capture
 # file: the intro card is silent, the music starts with the title screen and
 # runs on unbroken through the story, a game and back to the title, matching

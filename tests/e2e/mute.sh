@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The music's level on the real binary, heard through the ALSA capture:
 # with --mute the capture is silent from the start while the game runs on; M
 # in a game brings the music back and mutes it again, each time kept in the

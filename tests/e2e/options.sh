@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line and the settings file on the real binary: --help with
 # the keys, and --version; --scale alone opening the window; every bad command line refused with status 2, the reason and the
 # usage on standard error, and no window; the settings file's display choice

@@ -1,8 +1,12 @@
-# The Debian package as a packager and a new user get it: a clean minimal
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Debian package as a packager and a new user get it: the upstream
+# tarball made twice by tools/release.sh, from two clean clones of the commit
+# checked out (tagged there alone), with the same bytes; a clean minimal
 # Debian 12 (debootstrap's minbase root, kept as a tarball in the build tree)
-# installs the Build-Depends of debian/control alone and builds the source
-# and binary packages from a copy of the source tree, running the package's
-# own tests; lintian passes the .changes, its .dsc and .deb; autopkgtest runs
+# installs the Build-Depends of debian/control alone, builds the source
+# package from a clone and that tarball, and the binary packages from the
+# source package unpacked, running the package's own tests; lintian passes
+# the .changes, .dsc and .deb, pedantic, with no unused override; autopkgtest runs
 # debian/tests in a throwaway root made from the same tarball; dpkg -x
 # unpacks the .deb into a fresh tree with Debian's layout for games, its files
 # sit where the shell, desktops, software centres and man look, and the menu
@@ -11,12 +15,43 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 build=$(dirname "$E2E_BIN")
-for tool in debootstrap unshare chroot autopkgtest readelf dpkg-deb dpkg-parsechangelog lintian hardening-check appstreamcli \
+for tool in git xz debootstrap unshare chroot autopkgtest readelf dpkg-deb dpkg-parsechangelog lintian hardening-check appstreamcli \
             desktop-file-validate man objdump identify compare sox; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash tools/deps.sh test installs it)"
 done
 version=$(dpkg-parsechangelog -l "$E2E_ROOT/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
+project=$(sed -n 's/^project(brakmoor VERSION \([0-9.]*\).*/\1/p' "$E2E_ROOT/CMakeLists.txt")
+expect_eq "${version%-*}" "$project" "upstream version of debian/changelog against CMakeLists.txt"
+expect_eq "$(dpkg-parsechangelog -l "$E2E_ROOT/debian/changelog" -S Version | sed -n 's/.*-\([0-9]*\)$/\1/p')" 1 \
+  "Debian revision of the first upload"
+expect_eq "$(cat "$E2E_ROOT/debian/source/format")" "3.0 (quilt)" "source format"
+
+# -- The upstream release, as the README makes it: a clean clone, its tag
+# (made here, in the clone alone, on the commit checked out: a clone need not
+# carry tags) and tools/release.sh.  Twice, from two clones: the same bytes.
+head=$(git -C "$E2E_ROOT" rev-parse --verify HEAD) || fail "the package is released from a git clone; $E2E_ROOT is none"
+[ -z "$(git -C "$E2E_ROOT" status --porcelain --untracked-files=no)" ] \
+  || echo "package: uncommitted changes are left out; the release is made from $head"
+for clone in one two; do
+  repo="$E2E_DIR/$clone/brakmoor"
+  git clone -q --no-checkout "$E2E_ROOT" "$repo" && git -C "$repo" -c advice.detachedHead=false checkout -q "$head" \
+    || fail "cannot clone $E2E_ROOT"
+  git -C "$repo" tag -l | xargs -r git -C "$repo" tag -d >/dev/null
+  git -C "$repo" tag "v$project"
+  made=$(bash "$repo/tools/release.sh" 2>"$E2E_DIR/release.err") || fail "tools/release.sh: $(cat "$E2E_DIR/release.err")"
+  expect_eq "$made" "$E2E_DIR/$clone/brakmoor_$project.orig.tar.xz" "the tarball tools/release.sh names"
+done
+orig="$E2E_DIR/one/brakmoor_$project.orig.tar.xz"
+cmp "$orig" "$E2E_DIR/two/brakmoor_$project.orig.tar.xz" >&2 || fail "two clones of one tag gave two tarballs"
+tar -tJf "$orig" >"$E2E_DIR/orig.list" || fail "the tarball does not unpack"
+expect_eq "$(grep -cv "^brakmoor-$project/" "$E2E_DIR/orig.list" || true)" 0 "tarball entries outside brakmoor-$project/"
+expect_eq "$(grep -c "^brakmoor-$project/debian/" "$E2E_DIR/orig.list" || true)" 0 "entries of debian/ in the upstream tarball"
+grep -qx "brakmoor-$project/tools/release.sh" "$E2E_DIR/orig.list" || fail "the tarball lacks tools/release.sh"
+# Made again from the same clone, the same tarball, which is kept.
+bash "$E2E_DIR/one/brakmoor/tools/release.sh" >/dev/null 2>"$E2E_DIR/release.err" \
+  || fail "tools/release.sh again: $(cat "$E2E_DIR/release.err")"
+cmp -s "$orig" "$E2E_DIR/two/brakmoor_$project.orig.tar.xz" || fail "tools/release.sh made the tarball anew, different"
 
 # -- The clean root.  Its mounts are made in a mount namespace of their own,
 # so none outlives the command and the clean-up never walks into /dev.
@@ -41,40 +76,61 @@ in_root() {
     "$chroot_root" "$1"
 }
 
-# -- The packages, built from a copy without build trees, with what
-# debian/control names and nothing the host has.
-src="$chroot_root/build/brakmoor"
-mkdir -p "$src"
-tar -C "$E2E_ROOT" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$src" -xf - \
-  || fail "cannot copy the source tree"
+# -- The packages, with what debian/control names and nothing the host has:
+# the source package from the clone and the tarball beside it, the binary
+# packages from that source package unpacked.
+mkdir -p "$chroot_root/build"
+cp -a "$E2E_DIR/one/brakmoor" "$chroot_root/build/brakmoor-$project"
+cp "$orig" "$chroot_root/build/"
 in_root "set -e; export DEBIAN_FRONTEND=noninteractive; apt-get update -q
   apt-get install -y -q --no-install-recommends dpkg-dev build-essential fakeroot
-  cd /build/brakmoor; apt-get build-dep -y -q ./
-  DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc" >"$E2E_DIR/build.log" 2>&1 \
+  cd /build/brakmoor-$project; apt-get build-dep -y -q ./
+  dpkg-buildpackage -S -us -uc" >"$E2E_DIR/source.log" 2>&1 \
+  || fail "the source package in a clean Debian 12 failed: $(tail -n 30 "$E2E_DIR/source.log")"
+dsc="$chroot_root/build/brakmoor_$version.dsc"
+[ -f "$dsc" ] || fail "dpkg-buildpackage -S made no $(basename "$dsc"): $(ls "$chroot_root/build")"
+expect_eq "$(sed -n 's/^Format: //p' "$dsc")" "3.0 (quilt)" "the .dsc's format"
+expect_eq "$(sed -n '/^Files:/,/^[^ ]/s/^ .* //p' "$dsc" | LC_ALL=C sort | tr '\n' ' ')" \
+  "brakmoor_$version.debian.tar.xz brakmoor_$project.orig.tar.xz " "the files of the source package"
+cmp -s "$orig" "$chroot_root/build/brakmoor_$project.orig.tar.xz" || fail "the source package changed the upstream tarball"
+in_root "set -e; cd /build; dpkg-source -x brakmoor_$version.dsc unpacked; cd unpacked
+  DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc -b" >"$E2E_DIR/build.log" 2>&1 \
   || fail "the build in a clean Debian 12 failed: $(tail -n 30 "$E2E_DIR/build.log")"
+src="$chroot_root/build/unpacked"
 # dh_auto_test ran the unit tests and the golden replays.
 grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+' "$E2E_DIR/build.log" >/dev/null \
   || fail "the package build ran no tests: $(grep -n -A3 dh_auto_test "$E2E_DIR/build.log")"
 grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: golden\.lost300 \.+ +Passed' "$E2E_DIR/build.log" >/dev/null \
   || fail "the package build replayed no golden game: $(grep -n 'golden\.' "$E2E_DIR/build.log")"
+# Every test but those that need a display (label e2e) or a developer tool
+# the package leaves out (label devtools): the asset and packaging checks too.
+for test in assets.tilemap_is_generated_from_its_source assets.music_is_generated_from_its_score \
+            packaging.icon_tool_refuses_bad_input Copyright.EveryBinaryTestInputCarriesTheLicenceOfWhatItIsMadeFrom; do
+  grep -E "^ *[0-9]+/[0-9]+ Test +#[0-9]+: $test \.+ +Passed" "$E2E_DIR/build.log" >/dev/null \
+    || fail "the package build did not pass $test: $(grep -n "$test" "$E2E_DIR/build.log")"
+done
+! grep -E 'Test +#[0-9]+: e2e\.' "$E2E_DIR/build.log" || fail "the package build ran a test that needs a display"
+echo "package build: $(grep -E '^[0-9]+% tests passed' "$E2E_DIR/build.log")"
+# The fortified build warns of an unchecked result that matters.
+! grep -e '-Wunused-result' "$E2E_DIR/build.log" || fail "the package build warns of unused results"
 out="$chroot_root/build"
-project=$(sed -n 's/^project(brakmoor VERSION \([0-9.]*\).*/\1/p' "$E2E_ROOT/CMakeLists.txt")
-expect_eq "${version%-*}" "$project" "upstream version of debian/changelog against CMakeLists.txt"
 expect_eq "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$E2E_ROOT"/packaging/*.metainfo.xml | sed -n 1p)" \
   "$project" "latest release in the AppStream metadata against CMakeLists.txt"
 deb="$out/brakmoor_${version}_$arch.deb"
 changes="$out/brakmoor_${version}_$arch.changes"
-dsc="$out/brakmoor_$version.dsc"
-for file in "$deb" "$changes" "$dsc"; do
+source_changes="$out/brakmoor_${version}_source.changes"
+for file in "$deb" "$changes" "$source_changes"; do
   [ -f "$file" ] || fail "dpkg-buildpackage made no $(basename "$file"): $(ls "$out")"
 done
 expect_eq "$(dpkg-deb -f "$deb" Package)" brakmoor "package name"
 expect_eq "$(dpkg-deb -f "$deb" Section)" games "package section"
 
-# Debian's checker on the .changes and every package it lists (the .dsc and the .deb): no
-# error and no warning; informational tags are listed.
-lintian --info --pedantic --fail-on error,warning "$changes" >"$E2E_DIR/lintian.log" 2>"$E2E_DIR/lintian.err" \
-  || fail "lintian: $(cat "$E2E_DIR/lintian.log" "$E2E_DIR/lintian.err")"
+# Debian's checker on both .changes and what they list (the .dsc, the
+# tarballs and the .deb), with its pedantic and experimental tags: no error,
+# no warning and no unused override; the other tags are listed.
+lintian --pedantic -I -E --fail-on error,warning "$source_changes" "$changes" >"$E2E_DIR/lintian.log" \
+  2>"$E2E_DIR/lintian.err" || fail "lintian: $(cat "$E2E_DIR/lintian.log" "$E2E_DIR/lintian.err")"
+! grep -E 'unused-override|mismatched-override' "$E2E_DIR/lintian.log" || fail "lintian: an override is unused"
 [ ! -s "$E2E_DIR/lintian.log" ] || echo "lintian: $(cat "$E2E_DIR/lintian.log")"
 
 # debian/tests on the installed package, in a root unpacked from the same
@@ -103,12 +159,27 @@ data="$root/usr/share/games/brakmoor"
 for path in /usr/bin /usr/share/brakmoor /usr/share/man/man6/brakmoor.6; do
   [ ! -e "$root$path" ] || fail "the package has $path, outside Debian's layout for games"
 done
-for doc in copyright changelog.gz README.md.gz; do
-  [ -f "$root/usr/share/doc/brakmoor/$doc" ] || fail "no /usr/share/doc/brakmoor/$doc"
+for doc in copyright changelog.Debian.gz playing.md.gz wayland.md; do
+  [ -f "$root/usr/share/doc/brakmoor/$doc" ] || fail "no /usr/share/doc/brakmoor/$doc: $(ls "$root/usr/share/doc/brakmoor")"
 done
+# The docs are the player's: the developer README stays in the repository;
+# every file they link to is in the package, as dpkg -c lists it.
+[ -z "$(find "$root/usr/share/doc/brakmoor" -name 'README*')" ] || fail "the package ships the developer README"
+dpkg -c "$deb" | awk '{ print substr($6, 2) }' >"$E2E_DIR/contents"
+links=0
+while read -r doc; do
+  text=$(case $doc in *.gz) zcat "$root$doc" ;; *) cat "$root$doc" ;; esac)
+  for target in $(grep -o '](\([^)]*\))' <<<"$text" | sed 's/^](\(.*\))$/\1/; s/#.*//' | grep -Ev '^([a-z]+:|$)' || true); do
+    path=$(realpath -m "$(dirname "$doc")/$target")
+    grep -qx "$path" "$E2E_DIR/contents" || fail "$doc links to $target, which dpkg -c does not list"
+    links=$((links + 1))
+  done
+done < <(grep -E '^/usr/share/doc/brakmoor/.*\.md(\.gz)?$' "$E2E_DIR/contents")
+[ "$links" -ge 7 ] || fail "the player's docs link to $links files, not their pictures and the Wayland notes"
+
 expect_eq "$(head -n 1 "$root/usr/share/doc/brakmoor/copyright")" \
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "copyright file format"
-expect_eq "$(zcat "$root/usr/share/doc/brakmoor/changelog.gz" | dpkg-parsechangelog -l - -S Version)" \
+expect_eq "$(zcat "$root/usr/share/doc/brakmoor/changelog.Debian.gz" | dpkg-parsechangelog -l - -S Version)" \
   "$(dpkg-deb -f "$deb" Version)" "version of the installed changelog"
 
 # The hardening of dpkg-buildflags and debian/rules, as hardening-check reads
@@ -124,7 +195,7 @@ for feature in "Position Independent Executable" "Stack protected" "Fortify Sour
                "Read-only relocations" "Immediate binding"; do
   grep "^ $feature: yes" "$E2E_DIR/hardening.log" >/dev/null || fail "hardening-check: $(cat "$E2E_DIR/hardening.log")"
 done
-compiles=$(grep -E '/usr/bin/c\+\+ .* -c /build/brakmoor/' "$E2E_DIR/build.log" || true)
+compiles=$(grep -E '/usr/bin/c\+\+ .* -c /build/unpacked/' "$E2E_DIR/build.log" || true)
 [ -n "$compiles" ] || fail "no compile lines in the build log"
 if [ "$arch" = amd64 ]; then
   unhardened=$(grep -v -e '-fstack-clash-protection' <<<"$compiles" | grep -c . || true)
@@ -137,6 +208,17 @@ if [ "$arch" = amd64 ]; then
     readelf -n "$object" | grep 'x86 feature: IBT, SHSTK' >/dev/null || fail "$object has no IBT and SHSTK mark"
   done
 fi
+
+# debian/rules adds the flags Debian 12's dpkg-buildflags lacks, and only
+# those: with a dpkg-buildflags that gives them itself (as a newer one does,
+# here made so by DEB_CXXFLAGS_APPEND) each is on the command line once.
+for given in "" "-fstack-clash-protection -fcf-protection"; do
+  flags=$(cd "$E2E_ROOT" && DEB_CXXFLAGS_APPEND="$given" DEB_HOST_ARCH_CPU=amd64 \
+          make -s -f debian/rules --eval 'flags: ; @dpkg-buildflags --get CXXFLAGS' flags)
+  for flag in -fstack-clash-protection -fcf-protection; do
+    expect_eq "$(tr ' ' '\n' <<<"$flags" | grep -cx -e "$flag")" 1 "$flag in '$flags' (dpkg-buildflags giving '$given')"
+  done
+done
 
 # What the package build compiles: the game, its icon tool and, for the
 # tests, the replay tool, the data-file generators and the unit tests; none
@@ -159,6 +241,15 @@ for soname in $needed; do
   [ -n "$owner" ] || fail "no Debian package owns $path"
   [[ $depends == *" $owner "* ]] || fail "$soname comes from $owner, which Depends ($depends) lacks"
 done
+
+# The game reads the library's private structures, which its soname does not
+# cover: the dependency is bounded above, and the library the package was
+# built and tested with lies within it.
+bound=$(dpkg-deb -f "$deb" Depends | grep -o 'liballegro4\.4 (<< [^)]*)') \
+  || fail "Depends does not bound liballegro4.4 above: $(dpkg-deb -f "$deb" Depends)"
+upper=${bound#*<< }; upper=${upper%)}
+library=$(in_root "dpkg-query -W -f '\${Version}' liballegro4.4:$arch")
+dpkg --compare-versions "$library" lt "$upper" || fail "the library built against, $library, is outside $bound"
 
 # -- Files where they are looked for.
 cmp -s "$data/bmp/tilemap.bmp" "$E2E_ROOT/bmp/tilemap.bmp" || fail "the installed tile sheet differs"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pause on the real binary, in a recorded game with the game's clock four
 # times as fast: P on the title shows nothing; P in a game shows the sign and
 # the picture holds still for 5 s of the game's clock, its music silent in

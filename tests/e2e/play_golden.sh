@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A golden recording, played with --play by the real binary, ends on the
 # game-over screen that the screenshot tool draws from the same file: the
 # game's playback runs the steps the golden traces check.  While it plays,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Recording is exact: a game played with real key events and --record until
 # it is lost is kept in the replay folder under a name with its score; the
 # replay tool's last line shows the score, size and maximum of the game-over

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The replay folder's files: a game abandoned with Esc is kept under an
 # "-abandoned" name; one ended by a signal is kept whole up to its last step
 # under a "-cut-short" name; one killed outright leaves no file, temporary or

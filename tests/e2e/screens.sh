@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The intro card, the title menu and the story pages on a real display:
 # the intro ends by itself, arrows move the highlight, Space on Start shows
 # the seven pages one by one, a key with Esc held skips them, Esc in a game

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game under a Wayland compositor, through Xwayland: weston runs on this
 # test's 1920x1080 Xvfb (its X11 back end, so that it has a seat with a
 # keyboard; the headless one has none, and there no window ever gets the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game in a window under a real window manager (openbox): the size asked
 # for or the largest that fits, the title, class and icon; the close button
 # ends it with status 0 from the title and from a game; a window without the

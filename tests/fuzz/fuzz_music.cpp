@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the music: the game loads the bytes as it loads the file it
 // read at start-up, and DUMB's renderer plays what it accepted for a few
 // seconds with the stream settings the game uses.

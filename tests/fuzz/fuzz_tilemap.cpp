@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target for the tile sheet: the game loads the bytes as it loads the file
 // it read at start-up, lays out a level, plays a few steps and draws a full
 // game frame from whatever sheet it accepted.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The replay tool and the bot refuse what they cannot trust, with a message
 # naming the fault and a non-zero status: bad scripts and trace lines, out-of-
 # range numbers, numbers too large for the JSON library, bad bot options,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The turn clock lowered past its limit plays the same games: every recorded
 # game that starts at 100 ticks is replayed from the clock's highest value
 # (`turnclockmax`, 1050000030, which equals 100 modulo 35), whose first tick

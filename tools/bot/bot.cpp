@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bot's choice of keys.  It predicts which forks will skewer in the next
 // turn, which cells the uncovered swordsmen will strike and where the other
 // enemies will step, gives every cell a fork could be planted on a worth, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long soak: the bot built with AddressSanitizer and UndefinedBehaviorSanitizer
 # plays GAMES games in SHARDS processes side by side (each a run of games back
 # to back, seeds 1 up), every invariant checked after every logic step; then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brakmoor-bot: plays games headless through the real game screen, choosing
 // its keys from what it sees; writes the replay script of what it played, or
 // soaks the rules: invariants after every logic step, memory game to game.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak's invariant checks over the game's globals, and the resident
 // memory it reports from game to game.
 #include "soak.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak's checks: the rules' invariants between logic steps, and the
 // program's resident memory (its heap: headless/heap.h), which must stay
 // flat from game to game.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checked reading and writing for the tools.
 #include "headless/files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tools' files and standard output, read and written so that every
 // failure ends in a message rather than a silent loss: a directory or an
 // unreadable file given as input, a full disk or a closed standard output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live heap from the allocator that is in use.
 #include "headless/heap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heap's size as the soak and the tests watch it, whichever allocator
 // runs: glibc's, or a sanitizer's in its place.
 #pragma once

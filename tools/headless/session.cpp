@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game state as JSON: every counter, flag, actor and wall piece, both
 // grids and both smell fields, the floats as their bits so a trace is exact.
 #include "headless/session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless games: the whole game state as one trace line, for the replay
 // tool's traces and the benchmarks' comparisons.  The games themselves run
 // through the game's own runner (screens/runner.h), included here for the

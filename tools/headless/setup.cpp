@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless Allegro: what a test, a benchmark or a tool needs of the library
 // to run the screens with no display and no keyboard.
 #include "headless/setup.h"

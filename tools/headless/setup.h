@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Allegro without a display, the one set-up shared by the unit tests, the
 // benchmarks, the screenshot tool and the tile-sheet fuzzer: the null system
 // driver, the game's canvas and a memory bitmap standing in for the display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brakmoor-icon: cuts one tile out of the tile sheet and writes it, scaled up
 // by whole pixels and centred on a transparent square, as an RGBA PNG for the
 // desktop icon, written with libpng, or as C++ arrays (OUT.inc) for the

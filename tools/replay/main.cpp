@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brakmoor-replay: runs a script of games headless through the real game
 // screen and writes a JSON-lines trace, or checks it against a recorded one.
 // A game ends where the game screen would have ended it; the steps a script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brakmoor-screenshots: draws every screen of the game into the canvas, as the
 // game would, and saves each 4x enlarged as a BMP.  The game screen shows a
 // scripted game at a chosen step; the game-over screen follows the script's end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the background music from its text score: instruments described by
 // simple synthesis settings, patterns as note lists, the play order and the
 // loop's restart position.  Computes every sample and writes a FastTracker 2

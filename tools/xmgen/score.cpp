@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score parser: reads the score line by line into a Song, refusing the
 // first line that breaks its rules with the file and line named.
 #include "score.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score as xmgen reads it: instruments with their synthesis settings,
 // channels, patterns of note cells, the play order and the loop's restart
 // position; the failure that names a line of it; and the words it is made of.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instruments' sounds: looped tones of partials, a falling drum, a noise
 // tick and a bell, all computed at the rate of note C-4.
 #include "synth.h"

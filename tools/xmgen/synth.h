@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthesiser: the one sample of each instrument, computed from its kind
 // and settings, normalised to one peak and the same on every run.
 #pragma once

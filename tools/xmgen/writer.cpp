@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's bytes: header, patterns packed note by note, and instruments
 // with their sample's header and 16-bit delta data.
 #include "writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XM writer: the bytes of the module for a song and its instruments'
 // samples, laid out by frame/xmlayout.h, the layout the game's loader checks.
 #pragma once

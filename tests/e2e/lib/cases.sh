@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Scripts of many cases, each case run in a child process of its own so that
 # one game's end cannot touch another's: the script defines the array `cases`
 # ("NAME ARG..." each) and run_case NAME ARG..., which prints the milliseconds

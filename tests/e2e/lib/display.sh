@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A test's surroundings: an Xvfb display of its own, a window manager for the
 # tests that want one, sound into a capture file, a stand-in for the library's
 # message box, and the game's process, on a slowed or quickened clock when

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screen signatures: what the screen shows, read from screenshots (the intro,
 # the title and its highlighted item, each story page, the game, the game-over
 # screen, single pixels and colours), the game window's size and state, and

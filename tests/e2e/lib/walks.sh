@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The walks between screens that most tests take, each step waited for: keys
 # held until the screen they lead to shows, the way from the start to the
 # title, through the story into a game and back, out of the program, and a
