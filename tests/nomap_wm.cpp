@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window manager that never shows a window, for the end-to-end tests: it
 // takes the root's redirection, as every window manager does, then ignores
 // each request to map a window (writing its id to standard output, a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a game killed while it wrote leaves behind, and what the next start
 // does with it: a leftover replay that is whole gets its name, a cut-off one
 // goes, but only once it has stood long enough that no writer anywhere can

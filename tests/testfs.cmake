@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The awkward folders the end-to-end tests of saved files use: a FUSE
 # passthrough whose fsync is slow or held, or that has no hard links, and
 # whose locks stay within one mount.  A tool of the tests, built with the

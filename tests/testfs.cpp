@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder for the end-to-end tests as awkward file systems show it: a FUSE
 // passthrough of BACKING at MOUNT whose fsync is slow or held, or that has
 // neither hard links nor a rename that refuses a taken name, as many FUSE

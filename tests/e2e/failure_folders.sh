@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Replays kept on folders that are awkward in their own ways, each a FUSE
 # passthrough of a folder of the test's (brakmoor-testfs):
 # - terminal: the game started from an interactive shell in tmux, in a

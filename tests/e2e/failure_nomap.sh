@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A window manager that never shows a window (tests/nomap_wm.cpp takes the
 # root's redirection and ignores every request to map one).  --window then
 # says so on standard error within a few seconds and plays full screen, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pause held down with the keyboard repeating it: the game pauses once and
 # stays paused while the key is held and after it is let go, until Pause is
 # pressed again.  The library reports every repeat of this key as another

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The settings file as the player keeps it, rewritten by M during play on a
 # slow disk:
 # - the file is a link into a folder of dotfiles, with a comment, an unknown
