@@ -39,7 +39,7 @@ protected:
         char name[] = "/tmp/brakmoor-leftovers.XXXXXX";
         dir = mkdtemp(name);
     }
-    void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+    void TearDown() override { EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0); }
 
     // Sets the change time of `name` to `age` ago (negative: ahead of now).
     void age(const std::string& name, minutes age) const
