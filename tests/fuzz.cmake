@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Coverage-guided fuzzing of the data-file loaders with libFuzzer (clang only):
-# the loaders and the game they feed are rebuilt with coverage, under the
-# fuzz preset's ASan and UBSan.
+# Coverage-guided fuzzing of the data-file loaders and the replay reader with
+# libFuzzer (clang only): the loaders and the game they feed are rebuilt with
+# coverage, under the fuzz preset's ASan and UBSan.
 # CTest replays the seeds and every input that once broke a loader, then runs
 # a short fuzzing session from a fixed seed.  docs/reliability.md has the long runs.
 add_library(brakmoor_fuzzcore STATIC ${BRAKMOOR_SOURCES})
@@ -14,7 +14,8 @@ target_link_libraries(brakmoor_fuzzcore PUBLIC $<TARGET_PROPERTY:brakmoor_core,I
 # name, seed directories, largest input, inputs in the short session
 set(FUZZ_TARGETS
   "tilemap|${CMAKE_SOURCE_DIR}/bmp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/tilemap|65536|20000"
-  "music|${CMAKE_SOURCE_DIR}/xm ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/music|262144|10000")
+  "music|${CMAKE_SOURCE_DIR}/xm ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/music|262144|10000"
+  "script|${CMAKE_CURRENT_SOURCE_DIR}/fuzz/seeds/script|65536|20000")
 foreach(entry ${FUZZ_TARGETS})
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 name)

@@ -3,10 +3,10 @@
 # Installs what is missing, builds the game, its tools and tests, runs the
 # same code under the sanitizers: ASan+UBSan (unit tests, golden replays,
 # soak, the silent end-to-end tests), TSan (the timer and loop tests, the real
-# game's timer thread) and the data-file fuzz targets; meanwhile builds and
-# runs the unit tests and golden replays for i386, arm64 and s390x in clean
-# roots (tools/foreign.sh); and ends with every test of the plain build, whose
-# summary is the last line.  The end-to-end tests start their own X servers
+# game's timer thread) and the fuzz targets of the data files and replays;
+# meanwhile builds and runs the unit tests and golden replays for i386, arm64
+# and s390x in clean roots (tools/foreign.sh); and ends with every test of the
+# plain build, whose summary is the last line.  The end-to-end tests start their own X servers
 # and sound sinks.  Each build tree is a preset of CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +41,7 @@ cmake --build --preset tsan -j"$jobs"
 HOME="$sanhome" ctest --test-dir build-tsan --output-on-failure -R '^(TimerThread|LoopTest)\.'
 ctest --test-dir build-tsan --output-on-failure -L tsan-e2e
 
-echo "== libFuzzer: the tile sheet and music loaders"
+echo "== libFuzzer: the tile sheet and music loaders, the replay reader"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure -L fuzz
