@@ -91,8 +91,10 @@ quick_screen_is() { [ "$(quick_screen)" = "$1" ]; }
 is_intro() {
   [ "$(canvas_pixel 0 0)" = "0,0,0" ] && canvas_colours 4 50 136 8 | grep -x '100,100,100' >/dev/null
 }
+# The title is red from its first canvas row to its last: a screenshot taken
+# while the picture is being put up can still hold the one before below it.
 is_title() {
-  [ "$(canvas_pixel 0 0)" = "255,0,0" ]
+  [ "$(canvas_pixel 0 0)" = "255,0,0" ] && [ "$(canvas_pixel 159 119)" = "255,0,0" ]
 }
 is_intro_or_title() { is_title || is_intro; }
 # The highlighted title item: 0 Start, 1 Exit (its cell has a white background).
