@@ -4,7 +4,7 @@
 // through DUMB as the game plays it; the generators' answers to damaged sources.
 #include "actors/entity.h"
 #include "frame/canvas.h"
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 #include "frame/xmlayout.h"
 #include "headless.h"
 #include "playfield/grid.h"

@@ -5,7 +5,7 @@
 // crashed, hung or corrupted the game (tests/data/), and keep the files the game ships.
 #include "frame/bmpcheck.h"
 #include "frame/canvas.h"
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 #include "frame/music.h"
 #include "frame/xmlayout.h"
 #include "headless.h"

@@ -49,7 +49,7 @@ foreach(size IN LISTS BRAKMOOR_ICON_SIZES)
 endforeach()
 add_custom_target(brakmoor_icons ALL DEPENDS ${icon_files})
 
-# The window icon, compiled into the game's start-up (src/frame/startup.cpp).
+# The window icon, compiled into the game's start-up (src/app/startup.cpp).
 set(window_icon ${CMAKE_BINARY_DIR}/generated/windowicon.inc)
 add_custom_command(
   OUTPUT ${window_icon}

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The fork's turn: bodies on its prongs become blood, then enemies beside it
-// are skewered.
+// The fork: its turn, in which bodies on its prongs become blood and then
+// enemies beside it are skewered; and its drawing, its body on its own cell
+// and a prong over each side cell whose arm is out.
 #include "actors/wall.h"
 
+#include "frame/canvas.h"
 #include "playfield/grid.h"
 #include "playfield/lists.h"
 
@@ -27,4 +29,13 @@ void Fork::process()
         arms[d] = true;
         delenemyat(ax, ay);
     }
+}
+
+void Fork::draw()
+{
+    constexpr int armtiles[directions] = {forkarmup, forkarmdown, forkarmleft, forkarmright};
+    drawtile(x, y, tile_fork);
+    for (int d = 0; d < directions; ++d)
+        if (arms[d])
+            mdrawtile(x + dirx[d], y + diry[d], armtiles[d]);
 }

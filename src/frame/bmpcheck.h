@@ -6,7 +6,7 @@
 // built and so without the library.
 #pragma once
 
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 
 // True for an uncompressed BMP of 1, 4, 8, 24 or 32 bits per pixel with a
 // plain info header, a palette exactly where the pixels' depth needs one,

@@ -7,7 +7,7 @@
 #include "frame/canvas.h"
 
 #include "frame/bmpcheck.h"
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 
 #include <allegro.h>
 #include <cstdint>

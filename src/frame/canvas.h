@@ -3,7 +3,7 @@
 // putting a tile on a grid cell.  The screen loop stretches the canvas 4x.
 #pragma once
 
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 
 struct BITMAP;
 

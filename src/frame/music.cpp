@@ -4,7 +4,7 @@
 // its layout checked there (xmcheck.h) before DUMB reads the same bytes.
 #include "frame/music.h"
 
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 #include "frame/xmcheck.h"
 #include "frame/xmlayout.h"
 #include "platform/options.h"

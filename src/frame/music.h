@@ -3,7 +3,7 @@
 // the intro and fed by the screen loop.  Without sound the game runs silent.
 #pragma once
 
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 
 struct DUH;
 struct AL_DUH_PLAYER;

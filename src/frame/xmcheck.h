@@ -3,7 +3,7 @@
 // DUMB's reader trusts the file's counts and sizes, and breaks on damaged ones.
 #pragma once
 
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 
 // True for a module of version 1.04 whose every count lies inside the
 // format's limits and every part inside `b`: header and order table,

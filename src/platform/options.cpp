@@ -4,7 +4,7 @@
 // naming what is wrong).
 #include "platform/options.h"
 
-#include "screens/script.h"
+#include "platform/text.h"
 
 #include <cstdlib>
 

@@ -6,9 +6,9 @@
 // thread of its own: its fsync may take seconds on a slow disk.
 #include "platform/settings.h"
 
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 #include "platform/savefile.h"
-#include "screens/script.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cerrno>

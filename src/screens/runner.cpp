@@ -5,7 +5,7 @@
 // memory running out while they are read or parsed a refusal like any other.
 #include "screens/runner.h"
 
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 #include "frame/flags.h"
 #include "playfield/smell.h"
 #include "screens/game.h"

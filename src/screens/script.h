@@ -4,6 +4,8 @@
 // them; the headless tools run them.
 #pragma once
 
+#include "platform/json.h"
+#include "platform/text.h"
 #include "screens/game.h"
 
 #include <climits>
@@ -20,34 +22,9 @@ constexpr unsigned long long largest_seed = 4294967295ULL;
 // The turn clock is an int counting up from 0; the first step adds a tick,
 // which must not wrap it, so a game can start with at most this.
 constexpr long long largest_other_count0 = INT_MAX - 1;
-// Scripts and trace lines nest at most four levels deep; deeper input is
-// refused while it is parsed, since comparing and writing JSON recurse.
-constexpr int maxnesting = 16;
-// The most bytes a script or trace line may hold from the start of one
-// string, number or word (true, false, null) to the start of the next: the
-// JSON library keeps such a stretch whole, several times over while its
-// message quotes it.
-constexpr std::size_t longestrun = 4u << 20;
-
 // Reads "U", "D", "L", "R", "E" letters; throws std::invalid_argument on others.
 Keys parse_keys(const std::string& letters);
 std::string keys_letters(const Keys& k);
-
-// Text from a file as a message may quote it: control characters (C0, DEL,
-// C1) written as \u00XX, bytes that are not UTF-8 as \xXX, and cut after
-// `shownchars` characters with "..." after it.
-constexpr std::size_t shownchars = 60;
-std::string shown(std::string_view text);
-// A file name or another text a message names whole, escaped as shown() escapes it.
-std::string shown_whole(std::string_view text);
-
-// Parses `text` as one JSON value nested at most maxnesting deep, with no
-// field twice in an object, no NUL byte and no stretch longer than
-// longestrun; throws std::invalid_argument saying what the text does wrong
-// ("is not JSON: ...", "is nested deeper than ...", "holds a number out of
-// range: ...", "holds more than 4 MiB from the start of one string ..."),
-// whatever the JSON library throws.
-nlohmann::json parse_json(std::string_view text);
 
 // A game's steps, a byte each: a long replay holds millions of them.
 class Steps {

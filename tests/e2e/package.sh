@@ -202,7 +202,7 @@ if [ "$arch" = amd64 ]; then
   expect_eq "$unhardened" 0 "compiles without -fstack-clash-protection"
   unhardened=$(grep -v -e '-fcf-protection' <<<"$compiles" | grep -c . || true)
   expect_eq "$unhardened" 0 "compiles without -fcf-protection"
-  objects=("$src"/obj-*/CMakeFiles/brakmoor.dir/src/frame/*.o "$src"/obj-*/CMakeFiles/brakmoor_core.dir/src/*/*.o)
+  objects=("$src"/obj-*/CMakeFiles/brakmoor.dir/src/app/*.o "$src"/obj-*/CMakeFiles/brakmoor_core.dir/src/*/*.o)
   [ -f "${objects[0]}" ] || fail "no objects of the game in the build tree"
   for object in "${objects[@]}"; do
     readelf -n "$object" | grep 'x86 feature: IBT, SHSTK' >/dev/null || fail "$object has no IBT and SHSTK mark"

@@ -2,7 +2,7 @@
 // Bounded, single reads of the data files.  A path is opened once and only
 // that descriptor is trusted: what it names may change at any moment, into a
 // FIFO that would block, a device that never ends, or a sparse giant.
-#include "frame/datafile.h"
+#include "platform/datafile.h"
 
 #include <algorithm>
 #include <cerrno>

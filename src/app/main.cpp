@@ -5,7 +5,7 @@
 #include "frame/flags.h"
 #include "frame/loop.h"
 #include "frame/music.h"
-#include "frame/startup.h"
+#include "app/startup.h"
 #include "platform/options.h"
 #include "platform/savefile.h"
 #include "platform/settings.h"

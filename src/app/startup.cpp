@@ -2,7 +2,7 @@
 // The game's one-time start-up.  Optional parts (sound, the tile sheet, a
 // gamepad) fail softly; the essential ones (library, timer, display, canvas)
 // are reported to main, which stops with the message.
-#include "frame/startup.h"
+#include "app/startup.h"
 
 #include "frame/canvas.h"
 #include "frame/flags.h"
