@@ -4,7 +4,7 @@
 #pragma once
 
 #include "actors/entity.h"
-#include "actors/wall.h"
+#include "playfield/wall.h"
 #include "playfield/grid.h"
 #include "playfield/lists.h"
 #include "playfield/smell.h"

@@ -170,13 +170,13 @@ TEST_F(LoopTest, TheTurnClockIsLoweredPastItsLimitWithoutChangingAnySweepOrTurn)
 TEST_F(LoopTest, InLowPowerACanvasDrawnTheSameIsNotPresentedAgain)
 {
     clear_to_color(buffer, makecol(10, 20, 30));
-    present_if_changed();
+    present_canvas_if_changed();
     EXPECT_EQ(rgb_at(screen, 639, 479), rgb(10, 20, 30));
     clear_to_color(screen, makecol(0, 0, 0));  // stands for a present that did not happen
-    present_if_changed();
+    present_canvas_if_changed();
     EXPECT_EQ(rgb_at(screen, 639, 479), rgb(0, 0, 0)) << "the same canvas was presented again";
     putpixel(buffer, 159, 119, makecol(10, 20, 31));
-    present_if_changed();
+    present_canvas_if_changed();
     EXPECT_EQ(rgb_at(screen, 0, 0), rgb(10, 20, 30));
     EXPECT_EQ(rgb_at(screen, 639, 479), rgb(10, 20, 31)) << "one changed pixel is enough";
 }

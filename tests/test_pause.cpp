@@ -274,7 +274,7 @@ TEST_F(PauseTest, TheSignIsDrawnOverThePictureAndNeverIntoTheCanvas)
     BITMAP* drawn = create_bitmap(screenwidth, screenheight);
     blit(buffer, drawn, 0, 0, 0, 0, screenwidth, screenheight);
     paused = true;
-    present();
+    present_canvas();
     paused = false;
     EXPECT_EQ(differing_pixels(buffer, drawn), 0) << "the canvas was drawn on";
     destroy_bitmap(drawn);
@@ -294,22 +294,22 @@ TEST_F(PauseTest, TheSignIsDrawnOverThePictureAndNeverIntoTheCanvas)
     EXPECT_TRUE(all_pixels(screen, 0, y1 + 1, screenwidth * k - 1, screenheight * k - 1, 20, 40, 60));
     EXPECT_TRUE(all_pixels(screen, 0, y0, x0 - 1, y1, 20, 40, 60));
 
-    present();
+    present_canvas();
     EXPECT_TRUE(all_pixels(screen, 0, 0, screenwidth * k - 1, screenheight * k - 1, 20, 40, 60)) << "unpaused";
 }
 
 TEST_F(PauseTest, InLowPowerTheSameCanvasIsPresentedAgainWhenTheSignComesOrGoes)
 {
     clear_to_color(buffer, makecol(20, 40, 60));
-    present();
-    present_if_changed();
+    present_canvas();
+    present_canvas_if_changed();
     const int sx = (pausesignx + 1) * 4, sy = (pausesigny + 1) * 4;
     ASSERT_EQ(rgb_at(screen, sx, sy), rgb(20, 40, 60));
     paused = true;
-    present_if_changed();
+    present_canvas_if_changed();
     EXPECT_EQ(rgb_at(screen, sx, sy), rgb(0, 0, 0)) << "the sign came";
     paused = false;
-    present_if_changed();
+    present_canvas_if_changed();
     EXPECT_EQ(rgb_at(screen, sx, sy), rgb(20, 40, 60)) << "the sign went";
 }
 

@@ -41,7 +41,8 @@ int main(int argc, char** argv)
         }
     }
     int status = 1;
-    const std::string failure = init(cl.choices, status);
+    Settled settled;
+    const std::string failure = init(cl.choices, settled, status);
     if (!failure.empty()) {
         std::fprintf(stderr, "%s\n%s", failure.c_str(), status == 2 ? usage().c_str() : "");
         return status;
@@ -67,7 +68,7 @@ int main(int argc, char** argv)
         if (quit)
             return 0;
         loop<StartingLoop>();
-        if (recording)
+        if (settled.record)
             loop<RecordedGameLoop>();
         else
             loop<GameLoop>();

@@ -4,6 +4,7 @@
 // are reported to main, which stops with the message.
 #include "app/startup.h"
 
+#include "app/settle.h"
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "frame/music.h"
@@ -49,11 +50,12 @@ std::string no_library()
 
 }  // namespace
 
-std::string init(const Choices& chosen, int& status)
+std::string init(const Choices& commandline, Settled& settled, int& status)
 {
     keep_standard_streams();
     status = 1;
-    prepare_desktop(windowicon, static_cast<int>(sizeof windowicon / sizeof windowicon[0]), windowiconxpm);
+    prepare_desktop(windowicon, static_cast<int>(sizeof windowicon / sizeof windowicon[0]), windowiconxpm, screenwidth,
+                    screenheight);
     if (allegro_init() != 0)
         return no_library();
     install_exit_handlers();
@@ -70,11 +72,13 @@ std::string init(const Choices& chosen, int& status)
     static_assert(tickspersecond == 30, "the message below names the rate");
     if (install_int_ex(increment_speed_counter, BPS_TO_TIMER(tickspersecond)) != 0)
         return failed("the 30 Hz timer could not be installed");
-    const std::string refused = open_chosen_display(chosen, status);
+    settled = settle(commandline);
+    const std::string refused = open_chosen_display(settled.display, status);
     if (status == 2)
         return refused;
     if (!refused.empty())
         return failed(refused);
+    hand_out(settled);
     status = 1;
     // The library shows 32-bit colour on a 15-bit (5-5-5) X display through
     // its 16-bit (5-6-5) conversion: every colour comes out wrong.

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Definitions of the shared flags and counters, and the timer callback that
-// feeds the two counters.
+// feeds the two counters unless the game is paused.
 #include "frame/flags.h"
-
-#include "platform/desktop.h"
 
 std::atomic<int> speed_count{0};
 std::atomic<int> other_count{0};
 std::atomic<bool> stepclock{false};
+std::atomic<bool> paused{false};
+bool lowpower = false;
 bool quit = false;
 bool leave = false;
 int titletimer = 0;
@@ -20,7 +20,7 @@ bool pressed[4] = {false, false, false, false};
 void increment_speed_counter()
 {
     if (paused)
-        return;  // a window without the focus: the game stands still
+        return;  // the game stands still
     ++speed_count;
     if (!stepclock)
         advance_turn_clock();

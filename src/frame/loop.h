@@ -42,7 +42,7 @@ void loop()
     bool presented = false;  // the picture of the current state is on the display
     while (!T::quitcondition()) {
         leave_if_requested();
-        check_sound_device();
+        check_sound_device(stopmusic);
         al_poll_duh(dplay);
         if (desktop_events())
             presented = false;
@@ -60,14 +60,14 @@ void loop()
             continue;
         }
         if (lowpower && presented) {
-            rest_until_tick();
+            rest_until(tickperiod, [] { return speed_count > 0; });
             continue;
         }
         T::draw();
         if (lowpower)
-            present_if_changed();
+            present_canvas_if_changed();
         else
-            present();
+            present_canvas();
         presented = true;
     }
 }

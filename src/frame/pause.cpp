@@ -4,8 +4,11 @@
 // the screen loop, where it alone changes the pause, the music and the file.
 #include "frame/pause.h"
 
+#include "frame/canvas.h"
+#include "frame/flags.h"
 #include "frame/music.h"
 #include "platform/desktop.h"
+#include "platform/settings.h"
 
 #include <allegro.h>
 #include <aldumb.h>
@@ -25,6 +28,27 @@ std::atomic<bool> pdown{false}, mdown{false}, pausedown{false};
 bool (*pausekeyup)() = nullptr;
 
 PauseState state;
+BITMAP* withsign = nullptr;  // the canvas with the sign over it, as presented while paused
+
+// The picture to present: the canvas, or a copy of it with the sign over it.
+BITMAP* picture()
+{
+    if (!paused)
+        return buffer;
+    if (!withsign)
+        withsign = create_bitmap(screenwidth, screenheight);
+    if (!withsign)
+        return buffer;
+    blit(buffer, withsign, 0, 0, 0, 0, screenwidth, screenheight);
+    const int white = makecol(255, 255, 255);
+    const int x1 = pausesignx + pausesignw - 1, y1 = pausesigny + pausesignh - 1;
+    rectfill(withsign, pausesignx, pausesigny, x1, y1, makecol(0, 0, 0));
+    rect(withsign, pausesignx, pausesigny, x1, y1, white);
+    const char* const text = "paused";
+    textout_ex(withsign, font, text, pausesignx + (pausesignw - text_length(font, text)) / 2,
+               pausesigny + (pausesignh - text_height(font)) / 2, white, -1);
+    return withsign;
+}
 
 void count(std::atomic<bool>& down, bool press, std::atomic<int>& presses)
 {
@@ -86,22 +110,6 @@ void PauseState::focus(bool has) { unfocused = !has; }
 
 void PauseState::newscreen() { chosen = false; }
 
-void draw_pause_sign(BITMAP* dest, int x, int y, int scale)
-{
-    BITMAP* sign = create_bitmap(pausesignw, pausesignh);
-    if (!sign)
-        return;
-    const int white = makecol(255, 255, 255);
-    clear_to_color(sign, makecol(0, 0, 0));
-    rect(sign, 0, 0, pausesignw - 1, pausesignh - 1, white);
-    const char* const text = "paused";
-    textout_ex(sign, font, text, (pausesignw - text_length(font, text)) / 2, (pausesignh - text_height(font)) / 2,
-               white, -1);
-    stretch_blit(sign, dest, 0, 0, pausesignw, pausesignh, x + pausesignx * scale, y + pausesigny * scale,
-                 pausesignw * scale, pausesignh * scale);
-    destroy_bitmap(sign);
-}
-
 void watch_play_keys(bool (*pauseup)())
 {
     pausekeyup = pauseup;
@@ -122,12 +130,18 @@ bool play_controls(bool ingame)
         pausedown = false;
     for (int n = pausepresses.exchange(0); n > 0; --n)
         state.press(ingame);
-    state.focus(!unfocused);
+    state.focus(window_focused());
     if (mutepresses.exchange(0) % 2 && ingame) {
         set_music_muted(!music_muted());
-        remember_mute(music_muted());
+        Choices kept;
+        kept.mute = music_muted();
+        keep_settings(kept);
     }
     return follow(was);
 }
 
 void rest_while_paused() { std::this_thread::sleep_for(std::chrono::milliseconds(pausepollms)); }
+
+void present_canvas() { present(picture()); }
+
+void present_canvas_if_changed() { present_if_changed(picture()); }

@@ -3,13 +3,11 @@
 // pauses a game and resumes it, M mutes and unmutes its music, and a window
 // without the focus stands still in the same pause, on any screen.  Paused,
 // the timer counts no tick, so no step runs and the turn clock stands; the
-// music is paused, and the display shows the pause sign over the picture
+// music is paused, and the picture presented has the pause sign over it
 // while the canvas stays as the screen drew it.
 #pragma once
 
 #include "platform/internals.h"
-
-struct BITMAP;
 
 // Why the game stands still.  Kept by the main thread.
 class PauseState {
@@ -34,8 +32,11 @@ constexpr int pausesigny = 52;
 constexpr int pausesignw = 64;
 constexpr int pausesignh = 16;
 
-// The sign onto `dest`, where the canvas is shown at (x, y) enlarged `scale` times.
-void draw_pause_sign(BITMAP* dest, int x, int y, int scale);
+// The canvas onto the display, with the pause sign over it while paused.
+void present_canvas();
+// The same in the low-power loop, but only when that picture differs from
+// the one last presented or the display was changed since.
+void present_canvas_if_changed();
 
 // After install_keyboard: presses of P, Pause and M are counted from the
 // library's input thread for play_controls.  The library reports no release

@@ -5,16 +5,13 @@
 // acts on them between passes.
 #include "platform/desktop.h"
 
-#include "frame/canvas.h"
-#include "frame/flags.h"
-#include "frame/music.h"
-#include "frame/pause.h"
 #include "platform/internals.h"
 #include "platform/settings.h"
 #include "platform/shutdown.h"
 
 #include <allegro.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,18 +20,13 @@
 int presentx = 0;
 int presenty = 0;
 int presentscale = 4;
-bool lowpower = false;
-bool recording = false;
-std::atomic<bool> paused{false};
-std::atomic<bool> unfocused{false};
 
 namespace {
 
 constexpr int fullscreenwidth = 640;   // the default full-screen mode
 constexpr int fullscreenheight = 480;
 constexpr int fullscreenscale = 4;
-constexpr int tickmicroseconds = 1000000 / tickspersecond;  // the timer's period
-constexpr int tickmarginmicroseconds = 3000;    // woken this early for the timer thread's jitter
+constexpr std::chrono::microseconds restmargin{3000};  // woken this early for the timer thread's jitter
 // How long a window manager may take to show a window: a few milliseconds
 // as a rule, a second on a machine that is very busy.
 constexpr std::chrono::seconds showbound{4};
@@ -43,16 +35,15 @@ const unsigned long* neticon = nullptr;  // the window icon given to prepare_des
 int neticonlength = 0;
 std::atomic<bool> switchwanted{false};  // Alt+Enter was pressed
 std::atomic<bool> inwindow{false};      // the display is a window the player chose
+std::atomic<bool> unfocused{false};     // ... and it is without the focus
+int picturew = 160, pictureh = 120;  // the picture's size, from prepare_desktop
 
 DisplayMode shown = DisplayMode::fullscreen;       // what the display is now
 DisplayMode lastfullscreen = DisplayMode::fullscreen;  // where Alt+Enter goes from a window
 int windowfactor = 1;
 int desktopwidth = 0, desktopheight = 0;   // read once, before any mode change
-Choices saved;                             // the settings file's choices at the start
-bool savable = true;                       // the file may be rewritten: it was not damaged as a whole
 BITMAP* lastpresented = nullptr;           // the low-power loop's copy of the canvas on the display
 bool stale = true;                         // the display no longer shows `lastpresented`
-bool lastsign = false;                     // ... nor its pause sign, or its lack
 bool opened = false;                       // a display has been opened
 bool bycompositor = false;                 // the display is a window the compositor shows full screen
 bool notshown = false;                     // the window manager did not show the last window asked for
@@ -90,14 +81,6 @@ void focusout()
 void focusin()
 {
     unfocused = false;
-}
-
-// A choice made in play into the settings file, unless it was damaged; off
-// the main thread, so that a slow disk holds no step up.
-void keep_settings(const Choices& changed)
-{
-    if (savable)
-        update_settings_later(settingsdir(), changed);
 }
 
 // The game's own icon and title on the window, which the library does not set.
@@ -164,8 +147,8 @@ bool open_display(DisplayMode d)
         ok = open_desktop_size();
     } else {
         k = windowfactor;
-        w = screenwidth * k;
-        h = screenheight * k;
+        w = picturew * k;
+        h = pictureh * k;
         ok = set_mode(GFX_AUTODETECT_WINDOWED, w, h);
     }
     if (desktopsize) {
@@ -176,9 +159,9 @@ bool open_display(DisplayMode d)
     if (!ok)
         return false;
     presentscale = k;
-    presentx = (w - screenwidth * k) / 2;
-    presenty = (h - screenheight * k) / 2;
-    if (w != screenwidth * k || h != screenheight * k)
+    presentx = (w - picturew * k) / 2;
+    presenty = (h - pictureh * k) / 2;
+    if (w != picturew * k || h != pictureh * k)
         clear_to_color(screen, makecol(0, 0, 0));
     shown = d;
     if (d != DisplayMode::window)
@@ -202,18 +185,20 @@ bool open_display(DisplayMode d)
 
 int largestscale(int w, int h)
 {
-    const int k = std::min(w / screenwidth, h / screenheight);
+    const int k = std::min(w / picturew, h / pictureh);
     return k < 1 ? 1 : k;
 }
 
-void prepare_desktop(const unsigned long* icon, int length, const char** xpm)
+void prepare_desktop(const unsigned long* icon, int length, const char** xpm, int w, int h)
 {
+    picturew = w;
+    pictureh = h;
     neticon = icon;
     neticonlength = length;
     set_window_hints("brakmoor", "brakmoor", xpm);
 }
 
-std::string open_chosen_display(const Choices& commandline, int& status)
+std::string open_chosen_display(const DisplayWish& wish, int& status)
 {
     status = 0;
     keyboard_callback = altenter;
@@ -221,72 +206,53 @@ std::string open_chosen_display(const Choices& commandline, int& status)
         desktopwidth = fullscreenwidth;
         desktopheight = fullscreenheight;
     }
-    const std::string dir = settingsdir();
-    if (!dir.empty()) {
-        const SettingsRead file = read_settings(settingsfile(dir));
-        for (const std::string& line : file.warnings)
-            std::fprintf(stderr, "%s\n", line.c_str());
-        saved = file.choices;
-        savable = !file.damaged;
-    }
     const int fits = largestscale(desktopwidth, desktopheight);
-    if (commandline.scale && *commandline.scale > fits) {
+    if (wish.scale && wish.scalemustfit && *wish.scale > fits) {
         status = 2;
-        return "brakmoor: --scale " + std::to_string(*commandline.scale) + " does not fit this " +
+        return "brakmoor: --scale " + std::to_string(*wish.scale) + " does not fit this " +
                std::to_string(desktopwidth) + "x" + std::to_string(desktopheight) +
                " desktop: the largest is " + std::to_string(fits);
     }
     const int roomy = largestscale(desktopwidth - windowroomx, desktopheight - windowroomy);
-    windowfactor = commandline.scale ? *commandline.scale
-                   : saved.scale     ? std::min(*saved.scale, fits)
-                                     : roomy;
-    const std::optional<bool> lowpowerchosen = commandline.lowpower ? commandline.lowpower : saved.lowpower;
-    recording = commandline.record ? *commandline.record : saved.record.value_or(false);
-    set_music_level(commandline.volume ? *commandline.volume : saved.volume.value_or(maxvolume));
-    set_music_muted(commandline.mute ? *commandline.mute : saved.mute.value_or(false));
-    const DisplayMode d = commandline.display ? *commandline.display : saved.display.value_or(DisplayMode::fullscreen);
+    windowfactor = wish.scale ? std::min(*wish.scale, fits) : roomy;
+    const DisplayMode d = wish.mode;
     // A desktop that refuses its own resolution full screen gets a window;
     // one whose window manager does not show the window, full screen.
     if (open_display(d) || (d == DisplayMode::desktop && open_display(DisplayMode::window)) ||
-        (notshown && d != DisplayMode::fullscreen && open_display(DisplayMode::fullscreen))) {
-        // Unless the player chose a loop, a run begun in a window rests
-        // between ticks (it saves nearly all of a core and loses no time
-        // between a key and its picture), also in full screen after
-        // Alt+Enter; one begun full screen keeps the loop that never rests.
-        lowpower = lowpowerchosen.value_or(inwindow);
+        (notshown && d != DisplayMode::fullscreen && open_display(DisplayMode::fullscreen)))
         return {};
-    }
     // A signal that ended the wait for a window: the screen loop leaves by
     // it before anything is drawn.
     if (exit_requested())
         return {};
     status = 1;
-    return d == DisplayMode::window ? "cannot open a " + std::to_string(screenwidth * windowfactor) + "x" +
-                                      std::to_string(screenheight * windowfactor) + " window in 32-bit colour"
+    return d == DisplayMode::window ? "cannot open a " + std::to_string(picturew * windowfactor) + "x" +
+                                      std::to_string(pictureh * windowfactor) + " window in 32-bit colour"
                                 : "cannot open a " + std::to_string(d == DisplayMode::desktop ? desktopwidth : fullscreenwidth) +
                                       "x" + std::to_string(d == DisplayMode::desktop ? desktopheight : fullscreenheight) +
                                       " display in 32-bit colour";
 }
 
-void present()
+bool in_window() { return inwindow; }
+
+bool window_focused() { return !unfocused; }
+
+void present(BITMAP* picture)
 {
-    stretch_blit(buffer, screen, 0, 0, screenwidth, screenheight, presentx, presenty,
-                 screenwidth * presentscale, screenheight * presentscale);
-    if (paused)
-        draw_pause_sign(screen, presentx, presenty, presentscale);
+    stretch_blit(picture, screen, 0, 0, picturew, pictureh, presentx, presenty,
+                 picturew * presentscale, pictureh * presentscale);
 }
 
-void present_if_changed()
+void present_if_changed(BITMAP* picture)
 {
     if (!lastpresented)
-        lastpresented = create_bitmap(screenwidth, screenheight);
-    if (!stale && lastpresented && lastsign == paused && same_pixels(buffer, lastpresented))
+        lastpresented = create_bitmap(picturew, pictureh);
+    if (!stale && lastpresented && same_pixels(picture, lastpresented))
         return;
-    present();
+    present(picture);
     if (lastpresented)
-        blit(buffer, lastpresented, 0, 0, 0, 0, screenwidth, screenheight);
+        blit(picture, lastpresented, 0, 0, 0, 0, picturew, pictureh);
     stale = false;
-    lastsign = paused;
 }
 
 bool desktop_events()
@@ -309,24 +275,15 @@ bool desktop_events()
     return changed;
 }
 
-void rest_until_tick()
+void rest_until(std::chrono::microseconds period, bool (*woken)())
 {
     using clock = std::chrono::steady_clock;
-    // The timer ticks evenly: one long sleep to just before the next tick,
-    // then short ones until it comes, so the CPU wakes a few times per tick.
-    static clock::time_point lasttick;  // when a rest last ended by a tick
-    const clock::time_point due = lasttick + std::chrono::microseconds(tickmicroseconds - tickmarginmicroseconds);
-    while (speed_count == 0 && !switchwanted && !paused && !exit_requested()) {
+    static clock::time_point lastwoken;  // when a rest last ended by `woken`
+    const clock::time_point due = lastwoken + period - restmargin;
+    while (!woken() && !switchwanted && !exit_requested()) {
         const clock::time_point now = clock::now();
         std::this_thread::sleep_for(now < due ? due - now : clock::duration(std::chrono::milliseconds(1)));
     }
-    if (speed_count > 0)
-        lasttick = clock::now();
-}
-
-void remember_mute(bool muted)
-{
-    Choices changed;
-    changed.mute = muted;
-    keep_settings(changed);
+    if (woken())
+        lastwoken = clock::now();
 }

@@ -114,6 +114,18 @@ const std::vector<Option> commandoptions = {
     {"--help", ""},      {"--version", ""},
 };
 
+Choices over(const Choices& first, const Choices& then)
+{
+    Choices c = first;
+    c.display = first.display ? first.display : then.display;
+    c.scale = first.scale ? first.scale : then.scale;
+    c.lowpower = first.lowpower ? first.lowpower : then.lowpower;
+    c.record = first.record ? first.record : then.record;
+    c.volume = first.volume ? first.volume : then.volume;
+    c.mute = first.mute ? first.mute : then.mute;
+    return c;
+}
+
 std::string usage()
 {
     return usagetext;

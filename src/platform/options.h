@@ -22,6 +22,9 @@ struct Choices {
     std::optional<bool> mute;      // the music silenced
 };
 
+// The choices made in `first`, and those of `then` that `first` leaves empty.
+Choices over(const Choices& first, const Choices& then);
+
 struct CommandLine {
     Choices choices;
     bool help = false;     // --help: print the usage, exit 0

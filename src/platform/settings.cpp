@@ -526,3 +526,22 @@ void sweep_settings(const std::string& dir)
             sweep_beside(resolved);
     }
 }
+
+namespace {
+
+std::optional<std::string> keptin;  // the folder keep_settings writes to; none for settingsdir()'s
+bool keepable = true;               // its file may be rewritten
+
+}  // namespace
+
+void keep_settings_in(const std::string& dir, bool savable)
+{
+    keptin = dir;
+    keepable = savable;
+}
+
+void keep_settings(const Choices& changed)
+{
+    if (keepable)
+        update_settings_later(keptin ? *keptin : settingsdir(), changed);
+}

@@ -59,3 +59,12 @@ void settings_updated();
 // sweep_temporaries): in `dir`, and beside the file its settings file leads
 // to when that is a link, where the write through the link puts it.
 void sweep_settings(const std::string& dir);
+
+// Where the choices made in play (Alt+Enter's display, M's mute) are kept:
+// the settings folder, and whether its file may be rewritten at all (not
+// when it was damaged as a whole at the start).
+void keep_settings_in(const std::string& dir, bool savable);
+// Hands the entries set in `changed` to update_settings_later for that
+// folder, unless it may not be rewritten; before keep_settings_in, to the
+// folder settingsdir() names then.
+void keep_settings(const Choices& changed);

@@ -4,8 +4,6 @@
 // off later, from the main thread.
 #include "platform/sounddevice.h"
 
-#include "frame/music.h"
-
 #include <alsa/asoundlib.h>
 #include <allegro.h>
 #include <aldumb.h>
@@ -52,7 +50,7 @@ void watch_sound_device()
     snd_lib_error_set_handler(on_alsa_report);
 }
 
-void check_sound_device()
+void check_sound_device(void (*beforeoff)())
 {
     using clock = std::chrono::steady_clock;
     static clock::time_point since = clock::now();
@@ -63,7 +61,7 @@ void check_sound_device()
     if (reports.exchange(0) < failingreports || silenced)
         return;
     silenced = true;
-    stopmusic();
+    beforeoff();
     remove_sound();
     std::fputs("Brakmoor: the sound device keeps failing; the game goes on silent\n", stderr);
 }

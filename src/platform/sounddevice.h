@@ -10,5 +10,6 @@
 void say_if_silent();
 // After install_sound: ALSA's reports are counted, and only the first shown.
 void watch_sound_device();
-// From the screen loop: turns the sound off once the device keeps failing.
-void check_sound_device();
+// From the screen loop: turns the sound off once the device keeps failing,
+// calling `beforeoff` first (what plays on it must stop before it goes).
+void check_sound_device(void (*beforeoff)());

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "actors/entity.h"
-#include "actors/wall.h"
+#include "playfield/wall.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 // The fork: its turn, in which bodies on its prongs become blood and then
 // enemies beside it are skewered; and its drawing, its body on its own cell
 // and a prong over each side cell whose arm is out.
-#include "actors/wall.h"
+#include "playfield/wall.h"
 
 #include "frame/canvas.h"
 #include "playfield/grid.h"

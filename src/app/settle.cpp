@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Settling the choices.  A factor from the command line must fit the desktop,
+// one kept from an earlier run only lowers itself to fit: the desktop may be
+// another one now.
+#include "app/settle.h"
+
+#include "frame/flags.h"
+#include "frame/music.h"
+#include "platform/settings.h"
+
+#include <cstdio>
+
+Settled settle(const Choices& commandline)
+{
+    Choices saved;
+    bool savable = true;
+    const std::string dir = settingsdir();
+    if (!dir.empty()) {
+        const SettingsRead file = read_settings(settingsfile(dir));
+        for (const std::string& line : file.warnings)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        saved = file.choices;
+        savable = !file.damaged;
+    }
+    keep_settings_in(dir, savable);
+    const Choices c = over(commandline, saved);
+    Settled s;
+    s.display.mode = c.display.value_or(DisplayMode::fullscreen);
+    s.display.scale = c.scale;
+    s.display.scalemustfit = commandline.scale.has_value();
+    s.lowpower = c.lowpower;
+    s.record = c.record.value_or(false);
+    s.volume = c.volume.value_or(maxvolume);
+    s.mute = c.mute.value_or(false);
+    return s;
+}
+
+void hand_out(const Settled& settled)
+{
+    // Unless the player chose a loop, a run begun in a window rests between
+    // ticks (it saves nearly all of a core and loses no time between a key
+    // and its picture), also in full screen after Alt+Enter; one begun full
+    // screen keeps the loop that never rests.
+    lowpower = settled.lowpower.value_or(in_window());
+    set_music_level(settled.volume);
+    set_music_muted(settled.mute);
+}
