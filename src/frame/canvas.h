@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas every screen draws into, the tile sheet, and the two ways of
-// putting a tile on a grid cell.  The screen loop stretches the canvas 4x.
+// putting a tile on a grid cell.  The display shows the canvas enlarged by
+// a whole factor (4 at 640x480).
 #pragma once
 
 #include "platform/datafile.h"

@@ -16,7 +16,8 @@ constexpr int introsteps = 60;  // the card ends by itself after this many steps
 constexpr int storyguard = 10;  // keys are not taken until titletimer passes this
 constexpr int lastpage = storypages - 1;
 
-// tests/e2e/lib.sh reads this table to tell the pages apart on the screen.
+// The end-to-end tests read this table (tests/e2e/lib/signatures.sh) to tell
+// the pages apart on the screen.
 struct Page {
     StoryLine lines[4];
     int count;
