@@ -11,6 +11,8 @@
 #include "headless.h"
 #include "platform/desktop.h"
 #include "platform/settings.h"
+#include "playfield/grid.h"
+#include "playfield/lists.h"
 #include "screens/game.h"
 #include "screens/replay.h"
 
@@ -296,6 +298,38 @@ TEST_F(PauseTest, TheSignIsDrawnOverThePictureAndNeverIntoTheCanvas)
 
     present_canvas();
     EXPECT_TRUE(all_pixels(screen, 0, 0, screenwidth * k - 1, screenheight * k - 1, 20, 40, 60)) << "unpaused";
+}
+
+TEST_F(PauseTest, TheSignNeverCoversThePlayersFigure)
+{
+    ASSERT_TRUE(load_tilemap("bmp/tilemap.bmp"));
+    GameLoop::initialize();
+    constexpr int k = 4;
+    int moved = 0;  // the cells where the sign left its first place
+    for (int x = 0; x < xtiles; ++x)
+        for (int y = 0; y < ytiles; ++y) {
+            player->x = x;
+            player->y = y;
+            GameLoop::draw();
+            paused = true;
+            present_canvas();
+            paused = false;
+            const int px = xmarginl + x * tilesize, py = ymargint + y * tilesize;
+            bool covered = false;
+            for (int j = 0; j < tilesize * k && !covered; ++j)
+                for (int i = 0; i < tilesize * k && !covered; ++i)
+                    covered = rgb_at(screen, px * k + i, py * k + j) != rgb_at(buffer, px + i / k, py + j / k);
+            EXPECT_FALSE(covered) << "the player's figure at " << x << "," << y;
+            const bool below = rgb_at(screen, pausesignx * k, pausesigny * k) == rgb(255, 255, 255) &&
+                               rgb_at(screen, (pausesignx + 1) * k, (pausesigny + 1) * k) == rgb(0, 0, 0);
+            const bool above = rgb_at(screen, pausesignx2 * k, pausesigny2 * k) == rgb(255, 255, 255) &&
+                               rgb_at(screen, (pausesignx2 + 1) * k, (pausesigny2 + 1) * k) == rgb(0, 0, 0);
+            EXPECT_TRUE(below != above) << "one sign, at " << x << "," << y;
+            moved += above;
+        }
+    EXPECT_GT(moved, 0) << "the sign never had to move";
+    destroy_bitmap(tilemap);
+    tilemap = nullptr;
 }
 
 TEST_F(PauseTest, InLowPowerTheSameCanvasIsPresentedAgainWhenTheSignComesOrGoes)

@@ -14,6 +14,7 @@
 #include <aldumb.h>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -29,6 +30,15 @@ bool (*pausekeyup)() = nullptr;
 
 PauseState state;
 BITMAP* withsign = nullptr;  // the canvas with the sign over it, as presented while paused
+struct Area {
+    int x, y, w, h;
+};
+std::optional<Area> keepclear;  // what the sign must leave visible
+
+bool overlap(const Area& a, int x, int y, int w, int h)
+{
+    return a.x < x + w && x < a.x + a.w && a.y < y + h && y < a.y + a.h;
+}
 
 // The picture to present: the canvas, or a copy of it with the sign over it.
 BITMAP* picture()
@@ -40,13 +50,15 @@ BITMAP* picture()
     if (!withsign)
         return buffer;
     blit(buffer, withsign, 0, 0, 0, 0, screenwidth, screenheight);
+    const bool below = !keepclear || !overlap(*keepclear, pausesignx - 1, pausesigny - 1, pausesignw + 2, pausesignh + 2);
+    const int x0 = below ? pausesignx : pausesignx2, y0 = below ? pausesigny : pausesigny2;
     const int white = makecol(255, 255, 255);
-    const int x1 = pausesignx + pausesignw - 1, y1 = pausesigny + pausesignh - 1;
-    rectfill(withsign, pausesignx, pausesigny, x1, y1, makecol(0, 0, 0));
-    rect(withsign, pausesignx, pausesigny, x1, y1, white);
+    const int x1 = x0 + pausesignw - 1, y1 = y0 + pausesignh - 1;
+    rectfill(withsign, x0, y0, x1, y1, makecol(0, 0, 0));
+    rect(withsign, x0, y0, x1, y1, white);
     const char* const text = "paused";
-    textout_ex(withsign, font, text, pausesignx + (pausesignw - text_length(font, text)) / 2,
-               pausesigny + (pausesignh - text_height(font)) / 2, white, -1);
+    textout_ex(withsign, font, text, x0 + (pausesignw - text_length(font, text)) / 2,
+               y0 + (pausesignh - text_height(font)) / 2, white, -1);
     return withsign;
 }
 
@@ -116,8 +128,11 @@ void watch_play_keys(bool (*pauseup)())
     keyboard_lowlevel_callback = onkey;
 }
 
+void keep_sign_clear_of(int x, int y, int w, int h) { keepclear = Area{x, y, w, h}; }
+
 void begin_screen()
 {
+    keepclear.reset();
     state.newscreen();
     paused = state.paused();
     music_follows();  // also a player started between two screens

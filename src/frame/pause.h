@@ -26,11 +26,17 @@ private:
     bool unfocused = false;  // a window without the focus
 };
 
-// The sign's rectangle on the canvas's grid of pixels.
-constexpr int pausesignx = 48;
-constexpr int pausesigny = 52;
+// The sign's size on the canvas's grid of pixels, and its two places: below
+// every screen's text, or, when the player's figure stands there, at the
+// top right, clear of the score and the replay mark.
 constexpr int pausesignw = 64;
 constexpr int pausesignh = 16;
+constexpr int pausesignx = 48, pausesigny = 100;
+constexpr int pausesignx2 = 92, pausesigny2 = 12;
+
+// The canvas rectangle the sign must not cover on the picture drawn now
+// (the player's cell in a game), until the next screen starts.
+void keep_sign_clear_of(int x, int y, int w, int h);
 
 // The canvas onto the display, with the pause sign over it while paused.
 void present_canvas();

@@ -4,6 +4,7 @@
 #include "screens/gamedraw.h"
 
 #include "frame/canvas.h"
+#include "frame/pause.h"
 #include "playfield/lists.h"
 #include "screens/game.h"
 
@@ -117,4 +118,6 @@ void GameLoop::draw()
         player->draw();
     }
     scorelines(4, 52, 4);
+    if (player)
+        keep_sign_clear_of(xmarginl + player->x * tilesize, ymargint + player->y * tilesize, tilesize, tilesize);
 }

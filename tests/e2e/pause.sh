@@ -13,9 +13,6 @@ export XDG_DATA_HOME="$E2E_DIR/data"
 replays="$XDG_DATA_HOME/brakmoor/replays"
 speed=4
 
-# The sign: a white frame round black with white text, on canvas 48,52 64x16.
-sign_shown() { [ "$(canvas_colours 48 52 64 16 | tr '\n' ' ')" = "0,0,0 255,255,255 " ]; }
-no_sign() { ! sign_shown; }
 screen_picture() { shot; cp "$E2E_DIR/shot.png" "$1"; }
 # Screenshots for 5 s of the game's clock, each the same as $1.
 holds_still() {
@@ -57,6 +54,7 @@ wait_sound $((resumed_at + margin + second)) "the capture after the pause"
 
 press_until p "the pause sign again" on_screen sign_shown
 cp "$E2E_DIR/shot.png" "$E2E_DIR/paused2.png"
+read -r signx signy < <(sign_place)
 holds_still "$E2E_DIR/paused2.png" "the second pause"
 kill -TERM "$E2E_GAME_PID"
 await_exit 10
@@ -69,8 +67,11 @@ steps=$(grep -o '"[UDLRE]*"' "$recording" | wc -l)
 mkdir "$E2E_DIR/headless"
 (cd "$E2E_ROOT" && "$screenshots" "$recording" $((steps - 1)) "$E2E_DIR/headless") ||
   fail "the screenshot tool refused the recording"
-# Outside the sign, the paused picture is the last step's canvas.
-hide_sign() { convert "$1" -fill black -draw "rectangle 192,208 447,271" "$2"; }
+# Outside the sign, the paused picture is the last step's canvas: the
+# player's figure, the score and everything else the sign is beside.
+hide_sign() {
+  convert "$1" -fill black -draw "rectangle $((signx * 4)),$((signy * 4)) $((signx * 4 + 255)),$((signy * 4 + 63))" "$2"
+}
 hide_sign "$E2E_DIR/paused2.png" "$E2E_DIR/shown.png"
 hide_sign "$E2E_DIR/headless/game.bmp" "$E2E_DIR/drawn.png"
 same "$E2E_DIR/shown.png" "$E2E_DIR/drawn.png" ||

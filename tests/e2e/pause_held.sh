@@ -9,8 +9,6 @@ e2e_setup "$1"
 xset r on
 xset r rate 250 25
 
-sign_shown() { [ "$(canvas_colours 48 52 64 16 | tr '\n' ' ')" = "0,0,0 255,255,255 " ]; }
-no_sign() { ! sign_shown; }
 # Screenshots for $1 s, each of which must pass the check "$3"; $2 names them.
 every_look() {
   local t0 looks=0 seconds=$1 what=$2

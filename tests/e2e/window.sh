@@ -118,8 +118,9 @@ still() {
   [ "$changed" = 0 ]
 }
 wait_until 5 "a still picture without the focus" still
-# The pause sign's white frame round black, on canvas 48,52 to 111,67.
-sign_pixels() { pixel_is 48 52 "255,255,255" && pixel_is 49 53 "0,0,0" && pixel_is 111 67 "255,255,255"; }
+# The pause sign's white frame round black, 64x16 on the canvas at either of its places.
+sign_at() { pixel_is "$1" "$2" "255,255,255" && pixel_is $(($1 + 1)) $(($2 + 1)) "0,0,0" && pixel_is $(($1 + 63)) $(($2 + 15)) "255,255,255"; }
+sign_pixels() { sign_at 48 100 || sign_at 92 12; }
 in_window sign_pixels || fail "no pause sign on the still picture without the focus"
 ! changes_from "$E2E_DIR/away0.png" 5 || fail "$changed pixels changed without the focus"
 wmctrl -i -a "$(game_id)"

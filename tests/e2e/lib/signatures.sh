@@ -23,6 +23,21 @@ canvas_colours() {
     -unique-colors -depth 8 txt:- | tail -n +2 | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+)\).*/\1,\2,\3/' | sort -u
 }
 
+# The pause sign, a white frame round black with white text 64x16 on the
+# canvas: its place on the last screenshot, "48 100" below every screen's
+# text or "92 12" at the top right when the player's figure stands below;
+# fails without a sign.
+sign_place() {
+  local p
+  for p in "48 100" "92 12"; do
+    # shellcheck disable=SC2086
+    [ "$(canvas_colours $p 64 16 | tr '\n' ' ')" = "0,0,0 255,255,255 " ] && { echo "$p"; return 0; }
+  done
+  return 1
+}
+sign_shown() { sign_place >/dev/null; }
+no_sign() { ! sign_shown; }
+
 # Takes a screenshot, then runs the check "$@" on it.
 on_screen() { shot; "$@"; }
 pixel_is() { [ "$(canvas_pixel "$1" "$2")" = "$3" ]; }
