@@ -347,13 +347,18 @@ TEST_F(PauseTest, InLowPowerTheSameCanvasIsPresentedAgainWhenTheSignComesOrGoes)
     EXPECT_EQ(rgb_at(screen, sx, sy), rgb(20, 40, 60)) << "the sign went";
 }
 
-TEST_F(PauseTest, MInAGameMutesAndUnmutesAndIsKeptInTheSettings)
+TEST_F(PauseTest, MOnAnyScreenMutesAndUnmutesAndIsKeptInTheSettings)
 {
     const std::string file = settingsfile(settingsdir());
     set_music_muted(false);
     tap(KEY_M);
     play_controls(false);
-    EXPECT_FALSE(music_muted()) << "M on another screen";
+    EXPECT_TRUE(music_muted()) << "M on another screen";
+    settings_updated();
+    EXPECT_EQ(whole(file), "[brakmoor]\nmute = yes\n");
+    tap(KEY_M);
+    play_controls(true);
+    EXPECT_FALSE(music_muted());
     tap(KEY_M);
     play_controls(true);
     EXPECT_TRUE(music_muted());

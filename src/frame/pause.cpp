@@ -146,7 +146,7 @@ bool play_controls(bool ingame)
     for (int n = pausepresses.exchange(0); n > 0; --n)
         state.press(ingame);
     state.focus(window_focused());
-    if (mutepresses.exchange(0) % 2 && ingame) {
+    if (mutepresses.exchange(0) % 2) {
         set_music_muted(!music_muted());
         Choices kept;
         kept.mute = music_muted();

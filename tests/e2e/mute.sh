@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The music's level on the real binary, heard through the ALSA capture:
 # with --mute the capture is silent from the start while the game runs on; M
-# in a game brings the music back and mutes it again, each time kept in the
+# on the title and in a game brings the music back and mutes it again, each time kept in the
 # settings file, so the next run is silent; --volume 50 plays the opening at
 # half the default's level.
 source "$(dirname "$0")/lib.sh"
@@ -25,6 +25,12 @@ louder_than() { awk -v r="$1" -v m="$2" 'BEGIN { exit !(r > m) }'; }
 
 start_game "$E2E_ROOT" --mute
 to_title
+# M on the title too: music muted last time can be heard again before a game.
+press_until m "M on the title kept in the settings file" settings_say no
+title_unmuted_at=$(captured)
+press_until m "M on the title again" settings_say yes
+title_muted_at=$(captured)
+wait_sound $((title_muted_at + margin + second)) "after M on the title again"
 start_story
 skip_story
 game_answers "the muted game" screen_picture
@@ -42,7 +48,9 @@ leave_title
 expect_eq "$(cat "$E2E_DIR/stderr")" "" "standard error"
 
 expect_eq "$(soxi -r "$E2E_DIR/audio.wav") $(soxi -c "$E2E_DIR/audio.wav")" "44100 2" "the capture's rate and channels"
-expect_eq "$(loudness 44 $((unmuted_at - 44)))" 0.000000 "loudness of everything before M, with --mute"
+expect_eq "$(loudness 44 $((title_unmuted_at - 44)))" 0.000000 "loudness of everything before M, with --mute"
+expect_eq "$(loudness $((title_muted_at + margin)) $((unmuted_at - title_muted_at - margin)))" 0.000000 \
+  "loudness after M on the title again, until M in the game"
 heard=$(loudness $((unmuted_at + margin)) $second)
 louder_than "$heard" 0.001 || fail "no music after M (RMS $heard)"
 expect_eq "$(loudness $((muted_at + margin)) $second)" 0.000000 "loudness after M again"
