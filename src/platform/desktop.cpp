@@ -60,7 +60,8 @@ bool same_pixels(BITMAP* a, BITMAP* b)
 int altenter(int k)
 {
     const int scancode = k >> 8;
-    if ((scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) && (key_shifts & KB_ALT_FLAG)) {
+    // F11, the usual full-screen key of desktop programs, as Alt+Enter.
+    if (((scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) && (key_shifts & KB_ALT_FLAG)) || scancode == KEY_F11) {
         switchwanted = true;
         return 0;  // not a key press for the screens that wait for any key
     }

@@ -2,7 +2,7 @@
 // The game on the X desktop: the display it opens (the 640x480 full screen,
 // full screen at the desktop's resolution, or a window), where the picture
 // it is handed goes on it, and what the desktop asks between passes of the
-// screen loop: Alt+Enter, the close button, the focus of a window.  It knows
+// screen loop: Alt+Enter (or F11), the close button, the focus of a window.  It knows
 // nothing of the game: it is told the picture's size once and shows what it
 // is given.
 #pragma once
@@ -50,7 +50,7 @@ void present(BITMAP* picture);
 // The same in the low-power loop, but only when `picture` differs from the
 // one last presented or the display was changed since.
 void present_if_changed(BITMAP* picture);
-// Between two passes of the screen loop: switches the display on Alt+Enter,
+// Between two passes of the screen loop: switches the display on Alt+Enter or F11,
 // keeping the new one in the settings.  True when the display was changed,
 // so the picture must be presented again.
 bool desktop_events();

@@ -2,12 +2,14 @@
 # Alt+Enter under a window manager: from the 640x480 full screen to a window
 # and back, on the title screen and in a game, with the game going on and the
 # choice kept in the settings file; on a story page it does not turn the page.
+# F11 does the same as Alt+Enter.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 start_wm
 settings="$E2E_DIR/.config/brakmoor/settings.cfg"
 
 alt_enter() { xdotool keydown alt key Return keyup alt; sleep 1; }
+f11() { xdotool key F11; }
 # In the window (3x at 640x480): canvas pixel (x, y) of the window's picture.
 window_pixel() {
   xwd -id "$(game_id)" -silent | convert xwd:- "$E2E_DIR/window.png" 2>/dev/null
@@ -35,20 +37,22 @@ poll_until 5 window_state_is "480x360 IsUnMapped" || expect_eq "$(window_state)"
 poll_until 5 settings_say fullscreen || expect_eq "$(cat "$settings")" "$(printf '[brakmoor]\ndisplay = fullscreen')" "settings after the switch back"
 shot; expect_eq "$(title_selected)" 0 "Start still highlighted in full screen"
 
-# A story page: Alt+Enter twice is no key press, the page stays.
+# A story page: Alt+Enter and F11 are no key press, the page stays.
 start_story
 alt_enter
-alt_enter
-shot; expect_eq "$(story_page)" 0 "the story page after Alt+Enter twice"
+poll_until 5 window_state_is "480x360 IsViewable" || expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter on the story"
+f11
+poll_until 5 window_state_is "480x360 IsUnMapped" || expect_eq "$(window_state)" "480x360 IsUnMapped" "after F11 on the story"
+shot; expect_eq "$(story_page)" 0 "the story page after Alt+Enter and F11"
 
 # A game: it goes on in the window and again in full screen.
 skip_story
 game_answers "the game before the switch" screen_picture
-alt_enter
-poll_until 5 window_state_is "480x360 IsViewable" || expect_eq "$(window_state)" "480x360 IsViewable" "after Alt+Enter in a game"
+f11
+poll_until 5 window_state_is "480x360 IsViewable" || expect_eq "$(window_state)" "480x360 IsViewable" "after F11 in a game"
 game_answers "the game in the window" window_picture
-alt_enter
-poll_until 5 window_state_is "480x360 IsUnMapped" || expect_eq "$(window_state)" "480x360 IsUnMapped" "after Alt+Enter back in the game"
+f11
+poll_until 5 window_state_is "480x360 IsUnMapped" || expect_eq "$(window_state)" "480x360 IsUnMapped" "after F11 back in the game"
 game_answers "the game after the switch back" screen_picture
 abandon_game
 leave_title
