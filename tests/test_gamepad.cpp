@@ -178,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 0, 0, 0, b0, "S"}},
                 "SS"},
         PadCase{"SecondButtonIsEsc", {{0, 0, 0, 0, b1, "E"}, {0, 0, 0, 0, b1, "E"}, {0, 0, 0, 0, 0, ""}}, "E"},
-        PadCase{"StartIsEsc", {{0, 0, 0, 0, b7, "E"}, {0, 0, 0, 0, 0, ""}}, "E"},
-        PadCase{"SecondAndStartTogetherAreOneEsc", {{0, 0, 0, 0, b1 | b7, "E"}, {0, 0, 0, 0, b7, "E"}}, "E"},
+        PadCase{"StartIsSpace", {{0, 0, 0, 0, b7, "S"}, {0, 0, 0, 0, 0, ""}}, "S"},
+        PadCase{"FirstAndStartTogetherAreOneSpace", {{0, 0, 0, 0, b0 | b7, "S"}, {0, 0, 0, 0, b7, "S"}}, "S"},
+        PadCase{"SecondAndStartAreEscAndSpace", {{0, 0, 0, 0, b1 | b7, "SE"}, {0, 0, 0, 0, b7, "S"}}, "SE"},
         PadCase{"OtherButtonsDoNothing", {{0, 0, 0, 0, 0x7ff & ~(b0 | b1 | b7), ""}}, ""},
         PadCase{"EverythingAtOnce", {{-full, 0, 0, full, b0 | b1, "DLSE"}, {0, 0, 0, 0, 0, ""}}, "DLSE"}),
     [](const ::testing::TestParamInfo<PadCase>& info) { return std::string(info.param.name); });
@@ -196,32 +197,36 @@ TEST_F(GamepadTest, TheRightStickAndTheTriggersAreNotArrows)
 // Which button is start depends on the pad's layout; the second is always Esc.
 struct StartCase {
     int buttons, pressed;
-    bool esc;
+    const char* key;  // "S" for start (Space, and a press counted), "E" for Esc
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << "button " << c.pressed << " of " << c.buttons; }
 
 class GamepadStart : public GamepadTest, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(GamepadStart, StartOrSecondButtonIsEsc)
+TEST_P(GamepadStart, StartIsSpaceAndCountedTheSecondButtonIsEsc)
 {
     const StartCase& c = GetParam();
+    take_start_presses();
     connect(4, c.buttons);
     buttons(1u << c.pressed);
     poll_gamepad();
-    EXPECT_EQ(held(), c.esc ? "E" : "");
-    EXPECT_EQ(presses(), c.esc ? "E" : "");
+    poll_gamepad();  // held: still one press
+    EXPECT_EQ(held(), c.key);
+    EXPECT_EQ(presses(), c.key);
+    EXPECT_EQ(take_start_presses(), std::string(c.key) == "S" ? 1 : 0);
+    EXPECT_EQ(take_start_presses(), 0) << "taken";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GamepadStart,
-                         ::testing::Values(StartCase{11, 7, true},    // Xbox-style: start
-                                           StartCase{11, 9, false},   // its left stick's click
-                                           StartCase{13, 9, true},    // PlayStation-style: options
-                                           StartCase{13, 7, false},   // its right trigger
-                                           StartCase{10, 9, true},    // a plain USB pad: start
-                                           StartCase{12, 9, true},
-                                           StartCase{8, 7, false},    // no start known
-                                           StartCase{8, 1, true},
-                                           StartCase{2, 1, true}));
+                         ::testing::Values(StartCase{11, 7, "S"},    // Xbox-style: start
+                                           StartCase{11, 9, ""},     // its left stick's click
+                                           StartCase{13, 9, "S"},    // PlayStation-style: options
+                                           StartCase{13, 7, ""},     // its right trigger
+                                           StartCase{10, 9, "S"},    // a plain USB pad: start
+                                           StartCase{12, 9, "S"},
+                                           StartCase{8, 7, ""},      // no start known
+                                           StartCase{8, 1, "E"},
+                                           StartCase{2, 1, "E"}));
 
 TEST_F(GamepadTest, TheKeyboardKeepsTheKeysItHolds)
 {
@@ -418,7 +423,7 @@ TEST_F(GamepadTest, EveryScreenTakesThePadAsKeys)
     buttons(0);
     push(dpad, 0, 0);
     push(leftstick, -128, 0);
-    buttons(b7);
+    buttons(b1);
     poll_gamepad();
     const Keys k = keyboard_keys();
     EXPECT_TRUE(k.left && k.esc);

@@ -8,6 +8,7 @@
 #include "frame/flags.h"
 #include "frame/music.h"
 #include "platform/desktop.h"
+#include "platform/gamepad.h"
 #include "platform/settings.h"
 
 #include <allegro.h>
@@ -143,7 +144,7 @@ bool play_controls(bool ingame)
     const bool was = state.paused();
     if (pausedown && pausekeyup && pausekeyup())
         pausedown = false;
-    for (int n = pausepresses.exchange(0); n > 0; --n)
+    for (int n = pausepresses.exchange(0) + take_start_presses(); n > 0; --n)
         state.press(ingame);
     state.focus(window_focused());
     if (mutepresses.exchange(0) % 2) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pause and mute, the keys that act on a game rather than in it: P or Pause
-// pauses a game and resumes it, M mutes and unmutes the music on any screen, and a window
+// (or the pad's start button) pauses a game and resumes it, M mutes and unmutes the music on any screen, and a window
 // without the focus stands still in the same pause, on any screen.  Paused,
 // the timer counts no tick, so no step runs and the turn clock stands; the
 // music is paused, and the picture presented has the pause sign over it

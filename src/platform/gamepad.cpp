@@ -22,6 +22,8 @@ constexpr struct {
 } keyof[padkeys] = {{KEY_UP, 0}, {KEY_DOWN, 0}, {KEY_LEFT, 0}, {KEY_RIGHT, 0}, {KEY_SPACE, ' '}, {KEY_ESC, 27}};
 
 bool havepad = false;
+bool startdown = false;  // the start button, at the last poll
+int startpresses = 0;    // since the last take_start_presses
 bool wanted[padkeys] = {};                       // what the pad stood for at the last poll
 int arrowof[2] = {none, none};                   // the arrow each stick read gives
 bool trigger[MAX_JOYSTICK_STICKS][MAX_JOYSTICK_AXIS] = {};  // off centre when taken
@@ -70,6 +72,7 @@ void let_go()
         wanted[k] = false;
     }
     arrowof[0] = arrowof[1] = none;
+    startdown = false;
 }
 
 }  // namespace
@@ -124,8 +127,14 @@ void poll_gamepad()
         if (arrowof[i] != none)
             want[arrowof[i]] = true;
     }
-    want[space] = button(0);
-    want[esc] = button(1) || button(startbutton(joy[0].num_buttons));
+    // Start is Space, which takes the title's choice and turns the story's
+    // page, and its presses are counted for the screen loop, which pauses a
+    // game by them: it never leaves the program or abandons a game.
+    const bool start = button(startbutton(joy[0].num_buttons));
+    startpresses += start && !startdown;
+    startdown = start;
+    want[space] = button(0) || start;
+    want[esc] = button(1);
     for (int k = 0; k < padkeys; ++k) {
         // Held again on every pass: the keyboard's release of the same key
         // while the pad still holds it must not let it go for good.
@@ -134,4 +143,11 @@ void poll_gamepad()
             simulate_keypress(keyof[k].scancode << 8 | keyof[k].ascii);
         wanted[k] = want[k];
     }
+}
+
+int take_start_presses()
+{
+    const int n = startpresses;
+    startpresses = 0;
+    return n;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The first gamepad as keys: its d-pad and left stick as the arrow keys, its
-// first button as Space, its second or start button as Esc.  Read through the
+// first button as Space, its second as Esc, and its start button as Space
+// whose presses are also counted, so that a game can pause by them.  Read through the
 // library's joystick driver once per pass of the screen loop and laid onto the
 // key state and key buffer the screens already read, so every screen, and the
 // recording of a game, takes the pad's input as keys.
@@ -26,3 +27,5 @@ void take_gamepad();
 // error: every key it held is released, and it is read no more.  Nothing
 // without a pad.
 void poll_gamepad();
+// The presses of the pad's start button since the last call.
+int take_start_presses();

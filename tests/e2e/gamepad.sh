@@ -2,10 +2,11 @@
 # A gamepad on the real game, with no key pressed: the library's joystick
 # driver opens the stand-in pad (tests/standin_pad.cpp, a FUSE file that
 # answers as Linux's joystick device) as its configured device.  On the title
-# the d-pad and the left stick move the highlight and the first button
-# starts; in the story the first button turns a page and the second skips it;
-# in the game the d-pad and the left stick turn and move the ruler; start
-# abandons the game and the second button leaves the title.  In a playback
+# the d-pad and the left stick move the highlight and start takes it (the
+# story begins; nothing leaves); in the story the first button turns a page
+# and the second skips it; in the game the d-pad and the left stick turn and
+# move the ruler, start pauses and resumes it, the second button abandons it
+# and then leaves the title.  In a playback
 # the second button ends it at once.  A pad pulled out while it holds an
 # arrow lets it go: the keyboard's presses of that arrow are taken again.
 source "$(dirname "$0")/lib.sh"
@@ -95,7 +96,7 @@ pad_until axis $dpady 32767 "Exit highlighted by the d-pad's down" on_screen tit
 pad_until axis $dpady -32767 "Start highlighted by the d-pad's up" on_screen title_selected_is 0
 pad_until axis $lefty 32767 "Exit highlighted by the stick's down" on_screen title_selected_is 1
 pad_until axis $lefty -32767 "Start highlighted by the stick's up" on_screen title_selected_is 0
-pad_until button $first 1 "story page 0 after the first button on Start" on_screen story_page_is 0
+pad_until button $start 1 "story page 0 after start on Start" on_screen story_page_is 0
 E2E_T_STORY=$(now_us)
 
 # The story: a page on the first button, the rest skipped on the second.
@@ -125,8 +126,11 @@ while [ -z "$moved" ]; do
   done
 done
 
-# Start abandons the game; the second button leaves the title.
-pad_until button $start 1 "the title after start in a game" on_screen is_title
+# Start pauses the game and resumes it; the second button abandons it, then
+# leaves the title.
+pad_until button $start 1 "the pause sign after start in a game" on_screen sign_shown
+pad_until button $start 1 "the game resumed by start" on_screen no_sign
+pad_until button $second 1 "the title after the second button in a game" on_screen is_title
 pad_until button $second 1 "the end of the program after the second button on the title" game_ended
 expect_eq "$(wait_exit 1)" 0 "exit status after the second button on the title"
 expect_eq "$(cat "$E2E_DIR/stdout")" "" "standard output (no game-over screen)"
