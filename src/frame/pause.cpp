@@ -25,6 +25,9 @@ constexpr int pausepollms = 10;   // a paused pass's rest
 
 std::atomic<int> pausepresses{0};
 std::atomic<int> mutepresses{0};
+std::atomic<int> fasterpresses{0}, slowerpresses{0}, steppresses{0};
+int pace = 1;
+int singlesteps = 0;  // '.' presses taken while a recorded game shown was paused
 // Keys down, so that the keyboard's repeats of a held key count once.
 std::atomic<bool> pdown{false}, mdown{false}, pausedown{false};
 bool (*pausekeyup)() = nullptr;
@@ -86,6 +89,18 @@ void onkey(int scancode)
     case KEY_M:
         count(mdown, press, mutepresses);
         break;
+    case KEY_EQUALS:  // the main keyboard's + (with Shift, or without)
+    case KEY_PLUS_PAD:
+        fasterpresses += press;
+        break;
+    case KEY_MINUS:
+    case KEY_MINUS_PAD:
+        slowerpresses += press;
+        break;
+    case KEY_STOP:
+    case KEY_DEL_PAD:  // the keypad's '.'
+        steppresses += press;
+        break;
     default:
         break;
     }
@@ -131,17 +146,35 @@ void watch_play_keys(bool (*pauseup)())
 
 void keep_sign_clear_of(int x, int y, int w, int h) { keepclear = Area{x, y, w, h}; }
 
+int playback_pace() { return pace; }
+
+bool take_single_step()
+{
+    if (singlesteps == 0)
+        return false;
+    --singlesteps;
+    return true;
+}
+
 void begin_screen()
 {
     keepclear.reset();
+    pace = 1;
+    singlesteps = 0;
     state.newscreen();
     paused = state.paused();
     music_follows();  // also a player started between two screens
 }
 
-bool play_controls(bool ingame)
+bool play_controls(bool ingame, bool watched)
 {
     const bool was = state.paused();
+    const int pacewas = pace;
+    for (int n = fasterpresses.exchange(0); n > 0 && watched && pace < maxpace; --n)
+        pace *= 2;
+    for (int n = slowerpresses.exchange(0); n > 0 && watched && pace > 1; --n)
+        pace /= 2;
+    const int steps = steppresses.exchange(0);
     if (pausedown && pausekeyup && pausekeyup())
         pausedown = false;
     for (int n = pausepresses.exchange(0) + take_start_presses(); n > 0; --n)
@@ -153,7 +186,9 @@ bool play_controls(bool ingame)
         kept.mute = music_muted();
         keep_settings(kept);
     }
-    return follow(was);
+    if (watched && state.paused())
+        singlesteps += steps;
+    return follow(was) || pace != pacewas;
 }
 
 void rest_while_paused() { std::this_thread::sleep_for(std::chrono::milliseconds(pausepollms)); }

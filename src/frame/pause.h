@@ -49,14 +49,24 @@ void present_canvas_if_changed();
 // of Pause, so `pauseup` says when the key is up again: until then the
 // keyboard's repeats of a held Pause are not presses.
 void watch_play_keys(bool (*pauseup)() = pause_key_released);
+// While a recorded game is shown: the steps it runs per tick of the timer,
+// 1, 2, 4 or 8 (maxpace), which + and - (main keys or keypad) step through;
+// each screen starts at 1.
+constexpr int maxpace = 8;
+int playback_pace();
+// While a recorded game is shown and paused: true once for each press of
+// '.' (main key or keypad), each of which shows one more step.
+bool take_single_step();
+
 // The screen loop's own calls.  At a screen's start: a pause the game
 // before left ends.
 void begin_screen();
 // Between passes, on a game (`ingame`) or another screen: takes the presses
 // counted since the last pass and the window's focus, pauses or resumes the
 // timer and the music, and mutes or unmutes, keeping M's choice in the
-// settings file.  True when the pause began or ended.
-bool play_controls(bool ingame);
+// settings file; on a recorded game shown (`watched`), changes the pace.
+// True when the pause began or ended, or the pace changed.
+bool play_controls(bool ingame, bool watched = false);
 // A pass while paused and presented rests a moment: presses and the focus
 // are looked at again 100 times a second.
 void rest_while_paused();

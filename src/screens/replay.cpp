@@ -7,6 +7,7 @@
 
 #include "frame/canvas.h"
 #include "frame/flags.h"
+#include "frame/pause.h"
 #include "platform/savefile.h"
 #include "platform/shutdown.h"
 #include "playfield/lists.h"
@@ -201,6 +202,11 @@ void PlaybackLoop::draw()
     rectfill(buffer, left, top, left + 7, top + 8, makecol(0, 0, 0));
     for (int c = 0; c < 4; ++c)
         vline(buffer, left + 2 + c, top + 1 + c, top + 7 - c, makecol(255, 255, 255));
+    if (playback_pace() > 1) {
+        const std::string pace = std::to_string(playback_pace()) + "x";
+        const int x = left - 1 - text_length(font, pace.c_str());
+        textout_ex(buffer, font, pace.c_str(), x, top + 1, makecol(255, 255, 255), makecol(0, 0, 0));
+    }
 }
 
 bool PlaybackLoop::escaped() { return esc; }

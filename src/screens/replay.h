@@ -64,10 +64,12 @@ extern ScriptGame playback;
 // The game screen fed from `playback`, one step per tick, until its steps run
 // out or the game ends as the game screen ends it (lost, or left with a
 // step's Esc); Esc on the keyboard ends it at once, and the keyboard is read
-// for nothing else.  A small mark in the canvas's top right corner, a white
-// triangle on black, says that the game shown is a replay.
+// for its own keys (the screen loop's pause, mute and pace aside).  A small
+// mark in the canvas's top right corner, a white triangle on black, says that
+// the game shown is a replay, with its pace ("2x") beside it when faster.
 struct PlaybackLoop {
     static constexpr bool ingame = true;
+    static constexpr bool watched = true;
     static void initialize();
     static bool quitcondition();
     static void logic();

@@ -2,7 +2,8 @@
 # A golden recording, played with --play by the real binary, ends on the
 # game-over screen that the screenshot tool draws from the same file: the
 # game's playback runs the steps the golden traces check.  While it plays,
-# the replay's mark shows in the canvas's top right corner.  Steps after the
+# the replay's mark shows in the canvas's top right corner; at 8x, with the
+# pace beside the mark, it ends on the same screen.  Steps after the
 # game's end (a crafted file) are not played: the same recording with
 # hundreds more still ends on that screen, and the game says so.  A game
 # left with Esc ends there, with no game-over screen, as the game itself
@@ -25,13 +26,32 @@ marked() { pixel_is 152 4 "255,255,255" && pixel_is 155 1 "0,0,0" && is_game; }
 E2E_SPEED=10 start_game "$E2E_ROOT" --play "$golden"
 wait_window
 wait_until 10 "the replay's mark on the game screen" on_screen marked
+t0=$(now_us)
 freeze_on_gameover "$steps"
+echo "at 1x the game-over screen came $(since "$t0") s after the mark"
 same "$E2E_DIR/shot.png" "$E2E_DIR/headless/gameover.bmp" \
   || fail "the playback's game-over screen differs from the tool's: $(compare -metric AE "$E2E_DIR/shot.png" "$E2E_DIR/headless/gameover.bmp" null: 2>&1) pixels"
 kill -CONT "$E2E_GAME_PID"
 await_exit 10
 expect_eq "$status" 0 "exit status at the end of the playback"
 [ ! -e "$XDG_DATA_HOME/brakmoor/replays" ] || fail "the playback recorded itself"
+
+# At 8x (+ three times: the main key with and without Shift, the keypad's)
+# the pace stands beside the mark, and the game ends on the same screen.
+E2E_SPEED=10 start_game "$E2E_ROOT" --play "$golden"
+wait_window
+wait_until 10 "the replay's mark on the game screen" on_screen marked
+xdotool key equal key plus key KP_Add
+paced() { is_game && [ "$(canvas_colours 132 1 16 8 | tr '\n' ' ')" = "0,0,0 255,255,255 " ]; }
+t0=$(now_us)
+wait_until 10 "the pace beside the replay's mark" on_screen paced
+freeze_on_gameover "$steps"
+echo "at 8x the game-over screen came $(since "$t0") s after the mark"
+same "$E2E_DIR/shot.png" "$E2E_DIR/headless/gameover.bmp" \
+  || fail "at 8x the game-over screen differs from the tool's: $(compare -metric AE "$E2E_DIR/shot.png" "$E2E_DIR/headless/gameover.bmp" null: 2>&1) pixels"
+kill -CONT "$E2E_GAME_PID"
+await_exit 10
+expect_eq "$status" 0 "exit status at the end of the playback at 8x"
 
 # 600 more steps, arrows and fresh Esc presses, after the step that lost it.
 sed "s/]}]}\$/$(printf ',"L","E","","U",""%.0s' $(seq 120))]}]}/" "$golden" >"$E2E_DIR/longer.json"
