@@ -9,6 +9,7 @@
 #include "frame/music.h"
 #include "platform/desktop.h"
 #include "platform/gamepad.h"
+#include "platform/keys.h"
 #include "platform/settings.h"
 
 #include <allegro.h>
@@ -76,7 +77,13 @@ void count(std::atomic<bool>& down, bool press, std::atomic<int>& presses)
 void onkey(int scancode)
 {
     const bool press = !(scancode & releasebit);
-    switch (scancode & ~releasebit) {
+    int code = scancode & ~releasebit;
+    // A key the player chose acts as the game's own, here and in key[].
+    if (const int own = chosen_key_for(code)) {
+        lay_chosen_key(code, press);
+        code = own;
+    }
+    switch (code) {
     case KEY_P:
         count(pdown, press, pausepresses);
         break;
