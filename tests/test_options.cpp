@@ -3,9 +3,11 @@
 // a lone argument as the replay, every refusal naming what is wrong, the
 // merge of two sources of choices, and the texts made from the table.
 #include "platform/options.h"
+#include "platform/wholenumber.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -116,6 +118,23 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
     const std::string huge(64 * 1024, '7');
     EXPECT_EQ(parsed({"--volume", huge.c_str()}).error,
               "--volume takes a whole number from 0 to 100, not '" + std::string(60, '7') + "...'");
+}
+
+TEST(WholeNumber, OnlyPlainDigitsInTheRangeAreANumber)
+{
+    const struct {
+        const char* text;
+        long long least, most;
+        std::optional<long long> n;
+    } cases[] = {
+        {"0", 0, 100, 0},         {"100", 0, 100, 100},   {"007", 1, 100, 7},  {"101", 0, 100, {}},
+        {"0", 1, 100, {}},        {"5", 0, 0, {}},        {"", 0, 100, {}},    {"+5", 0, 100, {}},
+        {"-0", 0, 100, {}},       {" 5", 0, 100, {}},     {"5 ", 0, 100, {}},  {"5x", 0, 100, {}},
+        {"9223372036854775807", 0, LLONG_MAX, LLONG_MAX}, {"9223372036854775808", 0, LLONG_MAX, {}},
+        {"99999999999999999999999", 0, 100, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(whole_number(c.text, c.least, c.most), c.n) << "'" << c.text << "' " << c.least << ".." << c.most;
 }
 
 // The argument given to an option in these tests.
