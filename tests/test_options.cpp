@@ -260,15 +260,15 @@ TEST(CommandLine, TheUsageTheReadmeAndTheManualPageSayWhatTheTableSays)
         EXPECT_LE(line.size(), 79u) << line;
     for (const char* place : {"settings.cfg", "brakmoor/replays", "brakmoor [OPTION]... FILE"})
         EXPECT_NE(text.find(place), std::string::npos) << place;
-    // bash tools/choices.sh writes both sections from the table.
+    // bash tools/choices.sh writes these sections from the table.
     EXPECT_EQ(section(whole_file(SOURCE_DIR "/README.md"), "| Option | What |", false,
                       [](const std::string& l) { return l.rfind("|", 0) == 0; }),
               readme_options())
         << "README.md's table of options";
-    EXPECT_EQ(section(whole_file(SOURCE_DIR "/packaging/brakmoor.6"), ".SH OPTIONS", true,
-                      [](const std::string& l) { return l.rfind(".PP", 0) != 0 && l.rfind(".SH", 0) != 0; }),
-              manual_options())
-        << "the OPTIONS of packaging/brakmoor.6";
+    const std::string manual = whole_file(SOURCE_DIR "/packaging/brakmoor.6");
+    const auto roff = [](const std::string& l) { return l.rfind(".PP", 0) != 0 && l.rfind(".SH", 0) != 0; };
+    EXPECT_EQ(section(manual, ".SH SYNOPSIS", true, roff), manual_synopsis()) << "the SYNOPSIS of packaging/brakmoor.6";
+    EXPECT_EQ(section(manual, ".SH OPTIONS", true, roff), manual_options()) << "the OPTIONS of packaging/brakmoor.6";
 }
 
 }  // namespace

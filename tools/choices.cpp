@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // brakmoor-choices README.md MANPAGE: writes the table of options into the
 // README (the table under "| Option | What |") and the manual page (its
-// OPTIONS section, up to the first .PP or .SH), from the game's table of
+// SYNOPSIS and OPTIONS, each up to the first .PP or .SH), from the game's table of
 // choices, leaving every other line as it is.
 #include "platform/choices.h"
 
@@ -62,8 +62,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "brakmoor-choices: no '| Option | What |' table written in %s\n", argv[1]);
         return 1;
     }
-    if (!splice(argv[2], ".SH OPTIONS", true, manual_line, manual_options())) {
-        std::fprintf(stderr, "brakmoor-choices: no .SH OPTIONS written in %s\n", argv[2]);
+    if (!splice(argv[2], ".SH SYNOPSIS", true, manual_line, manual_synopsis()) ||
+        !splice(argv[2], ".SH OPTIONS", true, manual_line, manual_options())) {
+        std::fprintf(stderr, "brakmoor-choices: no .SH SYNOPSIS and OPTIONS written in %s\n", argv[2]);
         return 1;
     }
     return 0;

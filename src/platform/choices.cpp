@@ -347,6 +347,34 @@ std::string readme_options()
     return out;
 }
 
+std::string manual_synopsis()
+{
+    std::string out = ".B brakmoor\n", actions;
+    for (const Choice& c : choicetable()) {
+        if (c.act) {
+            for (const Option& o : c.options)
+                if (*o.argument)
+                    out += std::string(".br\n.B brakmoor\n.RI [ OPTION ]...\\&\n") +
+                           (*c.lone ? ".RB [ " + roff_minus(o.name) + " ]\n" : ".B " + roff_minus(o.name) + "\n") +
+                           ".I " + o.argument + "\n";
+                else
+                    actions += (actions.empty() ? "" : " \" | \" ") + roff_minus(o.name);
+            continue;
+        }
+        std::string group;  // the row's options that take no argument
+        for (const Option& o : c.options)
+            if (*o.argument)
+                out += ".RB [ " + roff_minus(o.name) + "\n.IR " + o.argument + " ]\n";
+            else
+                group += (group.empty() ? "" : " \" | \" ") + roff_minus(o.name);
+        if (!group.empty())
+            out += ".RB [ " + group + " ]\n";
+    }
+    if (!actions.empty())
+        out += ".br\n.B brakmoor\n.BR " + actions + "\n";
+    return out;
+}
+
 std::string manual_options()
 {
     std::string out;

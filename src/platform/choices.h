@@ -80,5 +80,8 @@ std::optional<DisplayMode> displaynamed(const std::string& name);
 std::string usage_options();
 // The README's table of options, its header row included, a line for each row.
 std::string readme_options();
+// The manual page's SYNOPSIS section, after its .SH line: the options of each
+// entry as one choice, then a line for each action.
+std::string manual_synopsis();
 // The manual page's OPTIONS section, after its .SH line: a .TP paragraph for each option.
 std::string manual_options();
