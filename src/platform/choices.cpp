@@ -245,8 +245,9 @@ constexpr std::size_t usageindent = 18;  // where each option's words begin
 
 const std::vector<Choice>& choicetable()
 {
-    static const std::vector<Choice> rows = table();
-    return rows;
+    // Never destroyed: the settings' thread may still write through it while the process exits.
+    static const std::vector<Choice>* rows = new std::vector<Choice>(table());
+    return *rows;
 }
 
 const Choice* choicekeyed(const std::string& key)
