@@ -251,7 +251,7 @@ std::string section(const std::string& text, const std::string& first, bool afte
     return out;
 }
 
-TEST(CommandLine, TheUsageTheReadmeAndTheManualPageSayWhatTheTableSays)
+TEST(CommandLine, TheUsageTheReadmeTheGuideAndTheManualPageSayWhatTheTableSays)
 {
     const std::string text = usage();
     EXPECT_EQ(differences(usage_options(text)), "") << "in the usage";
@@ -265,6 +265,10 @@ TEST(CommandLine, TheUsageTheReadmeAndTheManualPageSayWhatTheTableSays)
                       [](const std::string& l) { return l.rfind("|", 0) == 0; }),
               readme_options())
         << "README.md's table of options";
+    EXPECT_EQ(section(whole_file(SOURCE_DIR "/docs/playing.md"), "| Option | What |", false,
+                      [](const std::string& l) { return l.rfind("|", 0) == 0; }),
+              guide_options())
+        << "docs/playing.md's table of options";
     const std::string manual = whole_file(SOURCE_DIR "/packaging/brakmoor.6");
     const auto roff = [](const std::string& l) { return l.rfind(".PP", 0) != 0 && l.rfind(".SH", 0) != 0; };
     EXPECT_EQ(section(manual, ".SH SYNOPSIS", true, roff), manual_synopsis()) << "the SYNOPSIS of packaging/brakmoor.6";

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// brakmoor-choices README.md MANPAGE: writes the table of options into the
-// README (the table under "| Option | What |") and the manual page (its
-// SYNOPSIS and OPTIONS, each up to the first .PP or .SH), from the game's table of
-// choices, leaving every other line as it is.
+// brakmoor-choices README.md GUIDE MANPAGE: writes the options, from the
+// game's table of choices, into the README and the player's guide (the table
+// under "| Option | What |") and the manual page (its SYNOPSIS and OPTIONS,
+// each up to the first .PP or .SH), leaving every other line as it is.
 #include "platform/choices.h"
 
 #include <cstdio>
@@ -54,17 +54,21 @@ bool splice(const char* path, const std::string& first, bool after, bool (*withi
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: brakmoor-choices README.md MANPAGE\n", stderr);
+    if (argc != 4) {
+        std::fputs("usage: brakmoor-choices README.md GUIDE MANPAGE\n", stderr);
         return 2;
     }
     if (!splice(argv[1], "| Option | What |", false, readme_row, readme_options())) {
         std::fprintf(stderr, "brakmoor-choices: no '| Option | What |' table written in %s\n", argv[1]);
         return 1;
     }
-    if (!splice(argv[2], ".SH SYNOPSIS", true, manual_line, manual_synopsis()) ||
-        !splice(argv[2], ".SH OPTIONS", true, manual_line, manual_options())) {
-        std::fprintf(stderr, "brakmoor-choices: no .SH SYNOPSIS and OPTIONS written in %s\n", argv[2]);
+    if (!splice(argv[2], "| Option | What |", false, readme_row, guide_options())) {
+        std::fprintf(stderr, "brakmoor-choices: no '| Option | What |' table written in %s\n", argv[2]);
+        return 1;
+    }
+    if (!splice(argv[3], ".SH SYNOPSIS", true, manual_line, manual_synopsis()) ||
+        !splice(argv[3], ".SH OPTIONS", true, manual_line, manual_options())) {
+        std::fprintf(stderr, "brakmoor-choices: no .SH SYNOPSIS and OPTIONS written in %s\n", argv[3]);
         return 1;
     }
     return 0;

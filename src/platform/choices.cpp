@@ -100,7 +100,8 @@ std::vector<Choice> table()
                 "fits the desktop with room for the window's frame (7 on 1280x1024, 8 on 1920x1080)",
                 R"roff(Play in a window showing the 160\(mu120 picture enlarged by a whole factor:
 by default the largest whose window fits the desktop with room for the
-window's frame.)roff"},
+window's frame.)roff",
+                "a window, the picture enlarged by the largest whole factor that fits the desktop"},
                {"--desktop", "", "desktop",
                 "full screen at the desktop's own resolution, the picture enlarged by the largest whole factor "
                 "and centred on black",
@@ -111,7 +112,8 @@ window's frame.)roff"},
 picture is enlarged by the largest whole factor that fits and centred on
 black, so its pixels stay square and sharp (9 times, 1440\(mu1080, on a
 1920\(mu1080 desktop).
-Where that is refused, the game opens a window.)roff"},
+Where that is refused, the game opens a window.)roff",
+                "full screen at the desktop's own resolution, the picture enlarged by whole pixels and centred on black"},
                {"--fullscreen", "", "fullscreen",
                 "full screen at 640x480 (the default), or as --desktop where the display cannot truly show "
                 "640x480",
@@ -119,7 +121,8 @@ Where that is refused, the game opens a window.)roff"},
                 R"roff(Full screen at 640\(mu480, the picture enlarged 4 times (the default);
 as
 .B \-\-desktop
-where the display cannot truly show that mode.)roff"}}),
+where the display cannot truly show that mode.)roff",
+                "full screen at 640x480 (the default), or as `--desktop` where the desktop cannot show 640x480"}}),
         entry("scale", &Choices::scale, whole(1, maxscale), "",
               {{"--scale", "N", "",
                 "the window's factor, from 1 to the largest that fits the desktop (default: the largest that "
@@ -133,7 +136,8 @@ Without
 or
 .B \-\-desktop
 it opens the window; with either, it is the factor of the window that
-Alt+Enter opens.)roff"}}),
+Alt+Enter opens.)roff",
+                "the window's factor, from 1 to the largest that fits"}}),
         entry("low_power", &Choices::lowpower, yesno(), "",
               {{"--low-power", "", "yes",
                 "rest until the next tick when nothing has changed (the default of a run begun in a window)",
@@ -144,32 +148,39 @@ Alt+Enter opens.)roff"}}),
 tick instead of drawing again; the game plays the same, with a few per cent
 of a processor core instead of all of one.
 The default of a run begun in a window, also in full screen after
-Alt+Enter.)roff"},
+Alt+Enter.)roff",
+                "rest between pictures when nothing changes (the default in a window), or never rest (the default full screen); the game played is the same"},
                {"--no-low-power", "", "no", "draw and present without rest (the default of a run begun full screen)",
                 "the loop that never rests (the default of a run begun full screen, also after Alt+Enter)",
                 R"roff(Draw and present as often as the machine allows (the default of a run
-begun full screen, also in a window after Alt+Enter).)roff"}}),
+begun full screen, also in a window after Alt+Enter).)roff",
+                ""}}),
         entry("record", &Choices::record, yesno(), "no",
               {{"--record", "", "yes", "write every game played to the replay folder",
                 "write every game played to the replay folder, or not (the default); see "
                 "[Recording and watching games](#recording-and-watching-games)",
                 R"roff(Write every game played to the replay folder (see
 .BR FILES ),
-one file per game.)roff"},
-               {"--no-record", "", "no", "record nothing (the default)", "", "Record nothing (the default)."}}),
+one file per game.)roff",
+                "keep every game played as a replay, or not (the default)"},
+               {"--no-record", "", "no", "record nothing (the default)", "", "Record nothing (the default).",
+                ""}}),
         entry("volume", &Choices::volume, whole(0, maxvolume), "100",
               {{"--volume", "N", "", "the music's level, from 0 to 100 per cent (default: 100)",
                 "the music's level, from 0 (silent) to 100 per cent (the default, the module's own level)",
                 R"roff(The music's level, from 0 (silent) to 100 per cent, the module's own level
-and the default.)roff"}}),
+and the default.)roff",
+                "the music's level, from 0 to 100 per cent (the default)"}}),
         entry("mute", &Choices::mute, yesno(), "no",
               {{"--mute", "", "yes", "start with the music silenced",
                 "start with the music muted, or heard (the default); M in a game switches it and is kept",
                 R"roff(Start with the music muted: it plays on unheard, and
 .B M
-in a game brings it back.)roff"},
+in a game brings it back.)roff",
+                "start with the music muted, or heard (the default)"},
                {"--no-mute", "", "no", "start with the music heard (the default)", "",
-                "Start with the music heard (the default)."}}),
+                "Start with the music heard (the default).",
+                ""}}),
         action("a replay file", "replay files",
                [](CommandLine& cl, const std::string& file) {
                    cl.play = file;
@@ -206,20 +217,23 @@ A
 alone, with no option before it, is played the same way, as a file
 manager opens a replay; a second one, or one beside
 .BR \-\-play ,
-is refused.)roff"}}),
+is refused.)roff",
+                "show the recorded game in FILE to its end, then exit; `brakmoor FILE` does the same"}}),
         action("", "",
                [](CommandLine& cl, const std::string&) {
                    cl.help = true;
                    return true;
                },
                {{"--help", "", "", "print this help and exit", "the usage or the version",
-                 "Print the usage and exit."}}),
+                 "Print the usage and exit.",
+                "the usage or the version"}}),
         action("", "",
                [](CommandLine& cl, const std::string&) {
                    cl.version = true;
                    return true;
                },
-               {{"--version", "", "", "print the version and exit", "", "Print the version and exit."}}),
+               {{"--version", "", "", "print the version and exit", "", "Print the version and exit.",
+                ""}}),
     };
 }
 
@@ -235,6 +249,30 @@ std::string roff_minus(const std::string& text)
     std::string out;
     for (const char c : text)
         out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
+
+// A markdown table of the options, with each option's `cell`; an option
+// whose cell is empty shares the one before.
+std::string options_table(const char* Option::*cell)
+{
+    std::string out = "| Option | What |\n|---|---|\n";
+    std::string names, what;
+    const auto row = [&] {
+        if (!names.empty())
+            out += "| " + names + " | " + what + " |\n";
+    };
+    for (const Choice& c : choicetable())
+        for (const Option& o : c.options) {
+            if (*(o.*cell)) {
+                row();
+                names.clear();
+                what = o.*cell;
+            } else
+                names += ", ";
+            names += "`" + spelled(o) + "`";
+        }
+    row();
     return out;
 }
 
@@ -328,24 +366,12 @@ std::string usage_options()
 
 std::string readme_options()
 {
-    std::string out = "| Option | What |\n|---|---|\n";
-    std::string names, what;
-    const auto row = [&] {
-        if (!names.empty())
-            out += "| " + names + " | " + what + " |\n";
-    };
-    for (const Choice& c : choicetable())
-        for (const Option& o : c.options) {
-            if (*o.readme) {
-                row();
-                names.clear();
-                what = o.readme;
-            } else
-                names += ", ";
-            names += "`" + spelled(o) + "`";
-        }
-    row();
-    return out;
+    return options_table(&Option::readme);
+}
+
+std::string guide_options()
+{
+    return options_table(&Option::guide);
 }
 
 std::string manual_synopsis()

@@ -38,6 +38,7 @@ struct Option {
     const char* usage;     // the usage's words for it, wrapped by usage()
     const char* readme;    // its cell in the README's table; empty: in the cell of the option before
     const char* manual;    // its paragraph in the manual page, in roff
+    const char* guide;     // its cell in the player's guide's table; empty, as `readme`
 };
 
 // A choice: an entry of the settings file with its options, or an action
@@ -80,6 +81,8 @@ std::optional<DisplayMode> displaynamed(const std::string& name);
 std::string usage_options();
 // The README's table of options, its header row included, a line for each row.
 std::string readme_options();
+// The same table of the player's guide, docs/playing.md.
+std::string guide_options();
 // The manual page's SYNOPSIS section, after its .SH line: the options of each
 // entry as one choice, then a line for each action.
 std::string manual_synopsis();
