@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -273,6 +274,41 @@ TEST(CommandLine, TheUsageTheReadmeTheGuideAndTheManualPageSayWhatTheTableSays)
     const auto roff = [](const std::string& l) { return l.rfind(".PP", 0) != 0 && l.rfind(".SH", 0) != 0; };
     EXPECT_EQ(section(manual, ".SH SYNOPSIS", true, roff), manual_synopsis()) << "the SYNOPSIS of packaging/brakmoor.6";
     EXPECT_EQ(section(manual, ".SH OPTIONS", true, roff), manual_options()) << "the OPTIONS of packaging/brakmoor.6";
+}
+
+// The entries of the first "[brakmoor]" example in `text`, up to a line that is none.
+std::vector<std::pair<std::string, std::string>> example(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::vector<std::pair<std::string, std::string>> entries;
+    bool in = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find(" = ");
+        if (in && equals == std::string::npos)
+            break;
+        if (in)
+            entries.emplace_back(line.substr(0, equals), line.substr(equals + 3));
+        in = in || line == "[brakmoor]";
+    }
+    return entries;
+}
+
+TEST(Choices, EachExampleOfTheSettingsFileHoldsEveryEntryInOrder)
+{
+    std::string keys;
+    for (const Choice& c : choicetable())
+        if (*c.key)
+            keys += std::string(c.key) + " ";
+    for (const char* doc : {"/README.md", "/docs/playing.md", "/packaging/brakmoor.6"}) {
+        std::string named;
+        for (const auto& [key, value] : example(whole_file(std::string(SOURCE_DIR) + doc))) {
+            named += key + " ";
+            const Choice* c = choicekeyed(key);
+            Choices into;
+            EXPECT_TRUE(c && c->read(into, value)) << doc << ": " << key << " = " << value;
+        }
+        EXPECT_EQ(named, keys) << doc;
+    }
 }
 
 }  // namespace
