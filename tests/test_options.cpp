@@ -276,38 +276,23 @@ TEST(CommandLine, TheUsageTheReadmeTheGuideAndTheManualPageSayWhatTheTableSays)
     EXPECT_EQ(section(manual, ".SH OPTIONS", true, roff), manual_options()) << "the OPTIONS of packaging/brakmoor.6";
 }
 
-// The entries of the first "[brakmoor]" example in `text`, up to a line that is none.
-std::vector<std::pair<std::string, std::string>> example(const std::string& text)
+TEST(Choices, EachExampleOfTheSettingsFileIsTheTables)
 {
-    std::istringstream lines(text);
-    std::vector<std::pair<std::string, std::string>> entries;
-    bool in = false;
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t equals = line.find(" = ");
-        if (in && equals == std::string::npos)
-            break;
-        if (in)
-            entries.emplace_back(line.substr(0, equals), line.substr(equals + 3));
-        in = in || line == "[brakmoor]";
-    }
-    return entries;
-}
-
-TEST(Choices, EachExampleOfTheSettingsFileHoldsEveryEntryInOrder)
-{
-    std::string keys;
-    for (const Choice& c : choicetable())
-        if (*c.key)
-            keys += std::string(c.key) + " ";
+    const std::string example = settings_example();
     for (const char* doc : {"/README.md", "/docs/playing.md", "/packaging/brakmoor.6"}) {
-        std::string named;
-        for (const auto& [key, value] : example(whole_file(std::string(SOURCE_DIR) + doc))) {
-            named += key + " ";
-            const Choice* c = choicekeyed(key);
-            Choices into;
-            EXPECT_TRUE(c && c->read(into, value)) << doc << ": " << key << " = " << value;
-        }
-        EXPECT_EQ(named, keys) << doc;
+        const std::string text = whole_file(std::string(SOURCE_DIR) + doc);
+        EXPECT_EQ(section(text, "[brakmoor]", false,
+                          [](const std::string& l) { return l.find(" = ") != std::string::npos; }),
+                  example)
+            << doc;
+    }
+    // Each value a row names is one its entry reads.
+    for (const Choice& c : choicetable()) {
+        if (!*c.key)
+            continue;
+        Choices into;
+        EXPECT_TRUE(c.read(into, c.example)) << c.key << " = " << c.example;
+        EXPECT_TRUE(!*c.fallback || c.read(into, c.fallback)) << c.key << " = " << c.fallback;
     }
 }
 

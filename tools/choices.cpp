@@ -2,7 +2,9 @@
 // brakmoor-choices README.md GUIDE MANPAGE: writes the options, from the
 // game's table of choices, into the README and the player's guide (the table
 // under "| Option | What |") and the manual page (its SYNOPSIS and OPTIONS,
-// each up to the first .PP or .SH), leaving every other line as it is.
+// each up to the first .PP or .SH), and each one's example of a settings
+// file (the "key = value" lines after "[brakmoor]"), leaving every other
+// line as it is.
 #include "platform/choices.h"
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 namespace {
 
 bool readme_row(const std::string& line) { return line.rfind("|", 0) == 0; }
+bool example_line(const std::string& line) { return line.find(" = ") != std::string::npos; }
 bool manual_line(const std::string& line) { return line.rfind(".PP", 0) != 0 && line.rfind(".SH", 0) != 0; }
 
 // `path` with the lines from `first` on (after it when `after`) that `within`
@@ -32,9 +35,7 @@ bool splice(const char* path, const std::string& first, bool after, bool (*withi
         }
         found = true;
         if (after)
-            out += line + "\n";
-        else
-            std::getline(in, line);  // the header, which `text` begins with
+            out += line + "\n";  // else `text` begins with it
         out += text;
         bool more = true;
         while ((more = static_cast<bool>(std::getline(in, line))) && within(line)) {
@@ -66,6 +67,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "brakmoor-choices: no '| Option | What |' table written in %s\n", argv[2]);
         return 1;
     }
+    for (int i = 1; i < argc; ++i)
+        if (!splice(argv[i], "[brakmoor]", false, example_line, settings_example())) {
+            std::fprintf(stderr, "brakmoor-choices: no example of a settings file written in %s\n", argv[i]);
+            return 1;
+        }
     if (!splice(argv[3], ".SH SYNOPSIS", true, manual_line, manual_synopsis()) ||
         !splice(argv[3], ".SH OPTIONS", true, manual_line, manual_options())) {
         std::fprintf(stderr, "brakmoor-choices: no .SH SYNOPSIS and OPTIONS written in %s\n", argv[3]);

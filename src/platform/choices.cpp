@@ -53,10 +53,11 @@ Kind<DisplayMode> displays()
 // An entry of the settings file that sets `field`, with its options.
 template <typename T>
 Choice entry(const char* key, std::optional<T> Choices::*field, const Kind<T>& kind, const char* fallback,
-             std::vector<Option> options)
+             const char* example, std::vector<Option> options)
 {
     Choice c;
     c.key = key;
+    c.example = example;
     c.wants = kind.wants;
     c.needs = kind.needs;
     c.fallback = fallback;
@@ -94,7 +95,7 @@ Choice action(const char* needs, const char* lone, std::function<bool(CommandLin
 std::vector<Choice> table()
 {
     return {
-        entry("display", &Choices::display, displays(), "fullscreen",
+        entry("display", &Choices::display, displays(), "fullscreen", "window",
               {{"--window", "", "window", "play in a window, the picture enlarged by a whole factor",
                 "a window showing the 160x120 picture enlarged by a whole factor, by default the largest that "
                 "fits the desktop with room for the window's frame (7 on 1280x1024, 8 on 1920x1080)",
@@ -123,7 +124,7 @@ as
 .B \-\-desktop
 where the display cannot truly show that mode.)roff",
                 "full screen at 640x480 (the default), or as `--desktop` where the desktop cannot show 640x480"}}),
-        entry("scale", &Choices::scale, whole(1, maxscale), "",
+        entry("scale", &Choices::scale, whole(1, maxscale), "", "4",
               {{"--scale", "N", "",
                 "the window's factor, from 1 to the largest that fits the desktop (default: the largest that "
                 "leaves room for the frame); without --fullscreen or --desktop it opens the window",
@@ -138,7 +139,7 @@ or
 it opens the window; with either, it is the factor of the window that
 Alt+Enter opens.)roff",
                 "the window's factor, from 1 to the largest that fits"}}),
-        entry("low_power", &Choices::lowpower, yesno(), "",
+        entry("low_power", &Choices::lowpower, yesno(), "", "yes",
               {{"--low-power", "", "yes",
                 "rest until the next tick when nothing has changed (the default of a run begun in a window)",
                 "the low-power loop: when nothing has changed since the last picture, the game rests until the "
@@ -155,7 +156,7 @@ Alt+Enter.)roff",
                 R"roff(Draw and present as often as the machine allows (the default of a run
 begun full screen, also in a window after Alt+Enter).)roff",
                 ""}}),
-        entry("record", &Choices::record, yesno(), "no",
+        entry("record", &Choices::record, yesno(), "no", "yes",
               {{"--record", "", "yes", "write every game played to the replay folder",
                 "write every game played to the replay folder, or not (the default); see "
                 "[Recording and watching games](#recording-and-watching-games)",
@@ -165,13 +166,13 @@ one file per game.)roff",
                 "keep every game played as a replay, or not (the default)"},
                {"--no-record", "", "no", "record nothing (the default)", "", "Record nothing (the default).",
                 ""}}),
-        entry("volume", &Choices::volume, whole(0, maxvolume), "100",
+        entry("volume", &Choices::volume, whole(0, maxvolume), "100", "60",
               {{"--volume", "N", "", "the music's level, from 0 to 100 per cent (default: 100)",
                 "the music's level, from 0 (silent) to 100 per cent (the default, the module's own level)",
                 R"roff(The music's level, from 0 (silent) to 100 per cent, the module's own level
 and the default.)roff",
                 "the music's level, from 0 to 100 per cent (the default)"}}),
-        entry("mute", &Choices::mute, yesno(), "no",
+        entry("mute", &Choices::mute, yesno(), "no", "no",
               {{"--mute", "", "yes", "start with the music silenced",
                 "start with the music muted, or heard (the default); M in a game switches it and is kept",
                 R"roff(Start with the music muted: it plays on unheard, and
@@ -372,6 +373,15 @@ std::string readme_options()
 std::string guide_options()
 {
     return options_table(&Option::guide);
+}
+
+std::string settings_example()
+{
+    std::string out = "[brakmoor]\n";
+    for (const Choice& c : choicetable())
+        if (*c.key)
+            out += std::string(c.key) + " = " + c.example + "\n";
+    return out;
 }
 
 std::string manual_synopsis()

@@ -48,6 +48,7 @@ struct Choice {
     std::string wants;          // what a value must be, for a refusal: "yes or no"
     const char* needs = "";     // what an option's missing argument must be: "a number"
     const char* fallback = "";  // the default, as the file spells it; empty where the desktop decides
+    const char* example = "";   // a value for the documents' example of a settings file
     const char* lone = "";      // what a lone argument is, in the plural, when it is this
                                 // choice's first option's argument ("replay files"); empty: none
     std::vector<Option> options;
@@ -83,6 +84,9 @@ std::string usage_options();
 std::string readme_options();
 // The same table of the player's guide, docs/playing.md.
 std::string guide_options();
+// The example of a settings file that the README, the guide and the manual
+// page show: its section's line, then each entry with its example value.
+std::string settings_example();
 // The manual page's SYNOPSIS section, after its .SH line: the options of each
 // entry as one choice, then a line for each action.
 std::string manual_synopsis();
