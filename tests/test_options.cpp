@@ -286,6 +286,16 @@ TEST(Choices, EachExampleOfTheSettingsFileIsTheTables)
                   example)
             << doc;
     }
+    // The words around the examples name each entry.
+    for (const Choice& c : choicetable()) {
+        if (!*c.key)
+            continue;
+        EXPECT_NE(whole_file(SOURCE_DIR "/README.md").find("`" + std::string(c.key) + "`"), std::string::npos) << c.key;
+        const std::string manual = whole_file(SOURCE_DIR "/packaging/brakmoor.6");
+        EXPECT_TRUE(manual.find("\n.B " + std::string(c.key) + "\n") != std::string::npos ||
+                    manual.find("\n.BR " + std::string(c.key) + " ") != std::string::npos)
+            << c.key << " in the manual page's FILES";
+    }
     // Each value a row names is one its entry reads.
     for (const Choice& c : choicetable()) {
         if (!*c.key)
