@@ -87,6 +87,7 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
         {{"-w"}, "unknown option '-w'"},
         {{"--Window"}, "unknown option '--Window'"},
         // A lone argument is the replay to play: one alone.
+        {{""}, "unexpected argument ''"},
         {{"a.json", "window"}, "two replay files, 'a.json' and 'window': give one"},
         {{"--play", "a.json", "b.json"}, "two replay files, 'a.json' and 'b.json': give one"},
         {{"b.json", "--play=a.json"}, "two replay files, 'b.json' and 'a.json': give one"},

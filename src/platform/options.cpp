@@ -87,7 +87,7 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     for (int i = 1; i < argc && cl.error.empty(); ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("-", 0) != 0) {
-            if (!lone)
+            if (!lone || arg.empty())
                 cl.error = "unexpected argument '" + shown(arg) + "'";
             else if (alone || named)
                 twice(arg);
