@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what each option chooses, the last of two choices winning,
-// and every refusal naming what is wrong.
+// a lone argument as the replay, every refusal naming what is wrong, the
+// merge of two sources of choices, and the texts made from the table.
 #include "platform/options.h"
+#include "platform/wholenumber.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +71,8 @@ TEST(CommandLine, EachOptionSetsItsChoiceAndTheLastOneWins)
     EXPECT_EQ(parsed({"--play", "a.json"}).play, "a.json");
     EXPECT_EQ(parsed({"--play=a.json", "--play", "b.json", "--window"}).play, "b.json");
     EXPECT_EQ(parsed({"--play", "--window"}).play, "--window") << "the argument after --play is its file";
+    EXPECT_EQ(parsed({"a.json"}).play, "a.json") << "a lone argument is the replay";
+    EXPECT_EQ(parsed({"--window", "a.json", "--mute"}).play, "a.json");
     EXPECT_TRUE(parsed({"--window", "--help"}).help);
     EXPECT_TRUE(parsed({"--version"}).version);
 }
@@ -80,7 +86,11 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
         {{"--windowed"}, "unknown option '--windowed'"},
         {{"-w"}, "unknown option '-w'"},
         {{"--Window"}, "unknown option '--Window'"},
-        {{"window"}, "unexpected argument 'window'"},
+        // A lone argument is the replay to play: one alone.
+        {{""}, "unexpected argument ''"},
+        {{"a.json", "window"}, "two replay files, 'a.json' and 'window': give one"},
+        {{"--play", "a.json", "b.json"}, "two replay files, 'a.json' and 'b.json': give one"},
+        {{"b.json", "--play=a.json"}, "two replay files, 'b.json' and 'a.json': give one"},
         {{"--scale"}, "--scale needs a number"},
         {{"--window", "--scale"}, "--scale needs a number"},
         {{"--scale", "0"}, "--scale takes a whole number from 1 to 100, not '0'"},
@@ -102,7 +112,7 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
         // What the terminal would take for its own commands is shown escaped, and a long value cut.
         {{"--volume", "\x1b[31mloud"}, "--volume takes a whole number from 0 to 100, not '\\u001b[31mloud'"},
         {{"--\x1b]0;title\x07"}, "unknown option '--\\u001b]0;title\\u0007'"},
-        {{"red\x9b.json"}, "unexpected argument 'red\\x9b.json'"},
+        {{"a.json", "red\x9b.json"}, "two replay files, 'a.json' and 'red\\x9b.json': give one"},
         {{"--scale", "\xc2\x9b" "2J"}, "--scale takes a whole number from 1 to 100, not '\\u009b2J'"},
     };
     for (const auto& c : cases)
@@ -112,23 +122,73 @@ TEST(CommandLine, BadInputIsRefusedNamingWhatIsWrong)
               "--volume takes a whole number from 0 to 100, not '" + std::string(60, '7') + "...'");
 }
 
-TEST(CommandLine, EveryOptionIsTakenWithItsArgument)
+TEST(WholeNumber, OnlyPlainDigitsInTheRangeAreANumber)
 {
-    for (const Option& o : commandoptions) {
-        const std::string argument = o.argument;
-        const CommandLine cl = argument.empty()   ? parsed({o.name})
-                               : argument == "N" ? parsed({o.name, "2"})
-                                                 : parsed({o.name, "replay.json"});
-        EXPECT_EQ(cl.error, "") << o.name << " " << argument;
-    }
+    const struct {
+        const char* text;
+        long long least, most;
+        std::optional<long long> n;
+    } cases[] = {
+        {"0", 0, 100, 0},         {"100", 0, 100, 100},   {"007", 1, 100, 7},  {"101", 0, 100, {}},
+        {"0", 1, 100, {}},        {"5", 0, 0, {}},        {"", 0, 100, {}},    {"+5", 0, 100, {}},
+        {"-0", 0, 100, {}},       {" 5", 0, 100, {}},     {"5 ", 0, 100, {}},  {"5x", 0, 100, {}},
+        {"9223372036854775807", 0, LLONG_MAX, LLONG_MAX}, {"9223372036854775808", 0, LLONG_MAX, {}},
+        {"99999999999999999999999", 0, 100, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(whole_number(c.text, c.least, c.most), c.n) << "'" << c.text << "' " << c.least << ".." << c.most;
 }
 
-// "--name ARG" for each option of the list.
-std::set<std::string> named(const std::vector<Option>& options)
+// The argument given to an option in these tests.
+const char* argument_for(const Option& o)
+{
+    return std::string(o.argument) == "N" ? "2" : "replay.json";
+}
+
+TEST(CommandLine, EveryOptionIsTakenAndChoosesWhatItsEntrySays)
+{
+    for (const Choice& c : choicetable())
+        for (const Option& o : c.options) {
+            SCOPED_TRACE(o.name);
+            const CommandLine cl = *o.argument ? parsed({o.name, argument_for(o)}) : parsed({o.name});
+            EXPECT_EQ(cl.error, "");
+            if (!*c.key)
+                continue;
+            // What the option chose, as the settings file would keep it.
+            EXPECT_EQ(c.write(cl.choices), std::optional<std::string>(*o.value ? o.value : argument_for(o)));
+        }
+}
+
+TEST(Choices, TheFirstSourceWinsAndTheDefaultsFillTheRest)
+{
+    Choices commandline, file;
+    commandline.display = DisplayMode::window;
+    commandline.volume = 0;
+    file.display = DisplayMode::desktop;
+    file.scale = 3;
+    file.mute = true;
+    file.volume = 80;
+    const Choices settled = over(commandline, over(file, defaults()));
+    EXPECT_EQ(settled.display, DisplayMode::window);
+    EXPECT_EQ(settled.scale, 3);
+    EXPECT_EQ(settled.volume, 0);
+    EXPECT_EQ(settled.mute, true);
+    EXPECT_EQ(settled.record, false);
+    EXPECT_FALSE(settled.lowpower) << "the loop is the desktop's to settle";
+    const Choices plain = defaults();
+    EXPECT_EQ(plain.display, DisplayMode::fullscreen);
+    EXPECT_EQ(plain.volume, maxvolume);
+    EXPECT_EQ(plain.mute, false);
+    EXPECT_FALSE(plain.scale);
+}
+
+// "--name ARG" for each option of the table.
+std::set<std::string> named()
 {
     std::set<std::string> names;
-    for (const Option& o : options)
-        names.insert(std::string(o.name) + (*o.argument ? " " : "") + o.argument);
+    for (const Choice& c : choicetable())
+        for (const Option& o : c.options)
+            names.insert(std::string(o.name) + (*o.argument ? " " : "") + o.argument);
     return names;
 }
 
@@ -149,59 +209,6 @@ std::vector<std::string> usage_options(const std::string& text)
     return names;
 }
 
-// The lines of `text` after the line `heading`.
-std::vector<std::string> lines_after(const std::string& text, const std::string& heading)
-{
-    std::vector<std::string> after;
-    std::istringstream lines(text);
-    bool found = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (found)
-            after.push_back(line);
-        found = found || line == heading;
-    }
-    return after;
-}
-
-// The first column of the README's table under "| Option | What |": `--name ARG`, comma-separated.
-std::vector<std::string> readme_options(const std::string& text)
-{
-    std::vector<std::string> names;
-    const std::vector<std::string> lines = lines_after(text, "| Option | What |");
-    for (std::size_t i = 1; i < lines.size() && lines[i].rfind("|", 0) == 0; ++i) {  // past the rule
-        const std::string cell = lines[i].substr(1, lines[i].find('|', 1) - 1);
-        for (std::size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
-            const std::size_t close = cell.find('`', open + 1);
-            names.push_back(cell.substr(open + 1, close - open - 1));
-            open = close;
-        }
-    }
-    return names;
-}
-
-// The tags of the manual page's OPTIONS section: ".TP" then ".B \-\-name" or ".BI \-\-name " ARG"".
-std::vector<std::string> manual_options(const std::string& text)
-{
-    std::vector<std::string> names;
-    const std::vector<std::string> lines = lines_after(text, ".SH OPTIONS");
-    for (std::size_t i = 0; i + 1 < lines.size() && lines[i].rfind(".SH", 0) != 0; ++i) {
-        if (lines[i] != ".TP")
-            continue;
-        const std::string& line = lines[++i];
-        std::string tag;
-        for (std::size_t c = line.find(' '); c < line.size(); ++c)
-            if (line.compare(c, 2, "\\-") == 0)
-                tag += '-', ++c;
-            else if (line[c] != '"')
-                tag += line[c];
-        std::istringstream words(tag);
-        std::string name, argument;
-        words >> name >> argument;
-        names.push_back(argument.empty() ? name : name + " " + argument);
-    }
-    return names;
-}
-
 std::string whole_file(const std::string& path)
 {
     std::ifstream in(path);
@@ -213,7 +220,7 @@ std::string whole_file(const std::string& path)
 // What `described` lacks, repeats and adds against the options the command line takes.
 std::string differences(const std::vector<std::string>& described)
 {
-    const std::set<std::string> taken = named(commandoptions);
+    const std::set<std::string> taken = named();
     std::string out;
     for (const std::string& n : taken) {
         const auto times = std::count(described.begin(), described.end(), n);
@@ -226,14 +233,78 @@ std::string differences(const std::vector<std::string>& described)
     return out;
 }
 
-TEST(CommandLine, TheUsageTheReadmeAndTheManualPageDescribeEachOptionOnce)
+// The lines of `text` from the line `first` (included) while `within` holds, or
+// after it (excluded) with `after`.
+std::string section(const std::string& text, const std::string& first, bool after, bool (*within)(const std::string&))
 {
-    EXPECT_EQ(differences(usage_options(usage())), "") << "in the usage";
-    EXPECT_EQ(differences(readme_options(whole_file(SOURCE_DIR "/README.md"))), "") << "in README.md";
-    EXPECT_EQ(differences(manual_options(whole_file(SOURCE_DIR "/packaging/brakmoor.6"))), "")
-        << "in packaging/brakmoor.6";
-    for (const char* place : {"settings.cfg", "brakmoor/replays"})
-        EXPECT_NE(usage().find(place), std::string::npos) << place;
+    std::istringstream lines(text);
+    std::string out;
+    bool found = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!found) {
+            found = line == first;
+            if (found && !after)
+                out += line + "\n";
+        } else if (within(line))
+            out += line + "\n";
+        else
+            break;
+    }
+    return out;
+}
+
+TEST(CommandLine, TheUsageTheReadmeTheGuideAndTheManualPageSayWhatTheTableSays)
+{
+    const std::string text = usage();
+    EXPECT_EQ(differences(usage_options(text)), "") << "in the usage";
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
+    for (const char* place : {"settings.cfg", "brakmoor/replays", "brakmoor [OPTION]... FILE"})
+        EXPECT_NE(text.find(place), std::string::npos) << place;
+    // bash tools/choices.sh writes these sections from the table.
+    EXPECT_EQ(section(whole_file(SOURCE_DIR "/README.md"), "| Option | What |", false,
+                      [](const std::string& l) { return l.rfind("|", 0) == 0; }),
+              readme_options())
+        << "README.md's table of options";
+    EXPECT_EQ(section(whole_file(SOURCE_DIR "/docs/playing.md"), "| Option | What |", false,
+                      [](const std::string& l) { return l.rfind("|", 0) == 0; }),
+              guide_options())
+        << "docs/playing.md's table of options";
+    const std::string manual = whole_file(SOURCE_DIR "/packaging/brakmoor.6");
+    const auto roff = [](const std::string& l) { return l.rfind(".PP", 0) != 0 && l.rfind(".SH", 0) != 0; };
+    EXPECT_EQ(section(manual, ".SH SYNOPSIS", true, roff), manual_synopsis()) << "the SYNOPSIS of packaging/brakmoor.6";
+    EXPECT_EQ(section(manual, ".SH OPTIONS", true, roff), manual_options()) << "the OPTIONS of packaging/brakmoor.6";
+}
+
+TEST(Choices, EachExampleOfTheSettingsFileIsTheTables)
+{
+    const std::string example = settings_example();
+    for (const char* doc : {"/README.md", "/docs/playing.md", "/packaging/brakmoor.6"}) {
+        const std::string text = whole_file(std::string(SOURCE_DIR) + doc);
+        EXPECT_EQ(section(text, "[brakmoor]", false,
+                          [](const std::string& l) { return l.find(" = ") != std::string::npos; }),
+                  example)
+            << doc;
+    }
+    // The words around the examples name each entry.
+    for (const Choice& c : choicetable()) {
+        if (!*c.key)
+            continue;
+        EXPECT_NE(whole_file(SOURCE_DIR "/README.md").find("`" + std::string(c.key) + "`"), std::string::npos) << c.key;
+        const std::string manual = whole_file(SOURCE_DIR "/packaging/brakmoor.6");
+        EXPECT_TRUE(manual.find("\n.B " + std::string(c.key) + "\n") != std::string::npos ||
+                    manual.find("\n.BR " + std::string(c.key) + " ") != std::string::npos)
+            << c.key << " in the manual page's FILES";
+    }
+    // Each value a row names is one its entry reads.
+    for (const Choice& c : choicetable()) {
+        if (!*c.key)
+            continue;
+        Choices into;
+        EXPECT_TRUE(c.read(into, c.example)) << c.key << " = " << c.example;
+        EXPECT_TRUE(!*c.fallback || c.read(into, c.fallback)) << c.key << " = " << c.fallback;
+    }
 }
 
 }  // namespace

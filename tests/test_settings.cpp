@@ -86,22 +86,13 @@ bool as_unprivileged(F f)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The choices of `c`, one "name=value" each, for comparing in a table.
+// The choices of `c`, one "name=value" each as the file spells it, for comparing in a table.
 std::string listed(const Choices& c)
 {
     std::string s;
-    if (c.display)
-        s += std::string("display=") + displayname(*c.display) + " ";
-    if (c.scale)
-        s += "scale=" + std::to_string(*c.scale) + " ";
-    if (c.lowpower)
-        s += std::string("low_power=") + (*c.lowpower ? "yes " : "no ");
-    if (c.record)
-        s += std::string("record=") + (*c.record ? "yes " : "no ");
-    if (c.volume)
-        s += "volume=" + std::to_string(*c.volume) + " ";
-    if (c.mute)
-        s += std::string("mute=") + (*c.mute ? "yes " : "no ");
+    for (const Choice& e : choicetable())
+        if (const std::optional<std::string> v = e.write ? e.write(c) : std::nullopt)
+            s += std::string(e.key) + "=" + *v + " ";
     return s;
 }
 

@@ -23,15 +23,17 @@ Settled settle(const Choices& commandline)
         savable = !file.damaged;
     }
     keep_settings_in(dir, savable);
-    const Choices c = over(commandline, saved);
+    // Every choice with a plain default has it from the table; the window's
+    // factor and the loop have theirs from the display opened.
+    const Choices c = over(over(commandline, saved), defaults());
     Settled s;
-    s.display.mode = c.display.value_or(DisplayMode::fullscreen);
+    s.display.mode = *c.display;
     s.display.scale = c.scale;
     s.display.scalemustfit = commandline.scale.has_value();
     s.lowpower = c.lowpower;
-    s.record = c.record.value_or(false);
-    s.volume = c.volume.value_or(maxvolume);
-    s.mute = c.mute.value_or(false);
+    s.record = *c.record;
+    s.volume = *c.volume;
+    s.mute = *c.mute;
     return s;
 }
 

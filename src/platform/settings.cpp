@@ -50,75 +50,6 @@ std::string cannotsave(const std::string& dir, const std::string& why)
     return "brakmoor: cannot save the settings in " + shown_whole(dir) + ": " + why;
 }
 
-// The value written for a yes-or-no choice, if it is made.
-std::optional<std::string> yesno(const std::optional<bool>& choice)
-{
-    if (!choice)
-        return std::nullopt;
-    return *choice ? "yes" : "no";
-}
-
-// The value written for a number choice, if it is made.
-std::optional<std::string> decimal(const std::optional<int>& choice)
-{
-    if (!choice)
-        return std::nullopt;
-    return std::to_string(*choice);
-}
-
-bool setyesno(std::optional<bool>& choice, const std::string& value)
-{
-    if (value != "yes" && value != "no")
-        return false;
-    choice = value == "yes";
-    return true;
-}
-
-// The file's entries, in the order a new file lists them.
-struct Entry {
-    const char* name;
-    std::string wants;  // what a value must be, for the warning on another
-    std::optional<std::string> (*value)(const Choices&);  // the text written, if chosen
-    bool (*set)(Choices&, const std::string& value);       // false when `value` is not one of its values
-    void (*take)(Choices& into, const Choices& from);      // the choice of `from`, if made, into `into`
-};
-
-const Entry entries[] = {
-    {"display", "fullscreen, desktop or window",
-     [](const Choices& c) -> std::optional<std::string> {
-         if (!c.display)
-             return std::nullopt;
-         return displayname(*c.display);
-     },
-     [](Choices& c, const std::string& value) { return (c.display = displaynamed(value)).has_value(); },
-     [](Choices& into, const Choices& from) { into.display = from.display ? from.display : into.display; }},
-    {"scale", "a whole number from 1 to " + std::to_string(maxscale),
-     [](const Choices& c) { return decimal(c.scale); },
-     [](Choices& c, const std::string& value) { return (c.scale = scalefrom(value)).has_value(); },
-     [](Choices& into, const Choices& from) { into.scale = from.scale ? from.scale : into.scale; }},
-    {"low_power", "yes or no", [](const Choices& c) { return yesno(c.lowpower); },
-     [](Choices& c, const std::string& value) { return setyesno(c.lowpower, value); },
-     [](Choices& into, const Choices& from) { into.lowpower = from.lowpower ? from.lowpower : into.lowpower; }},
-    {"record", "yes or no", [](const Choices& c) { return yesno(c.record); },
-     [](Choices& c, const std::string& value) { return setyesno(c.record, value); },
-     [](Choices& into, const Choices& from) { into.record = from.record ? from.record : into.record; }},
-    {"volume", "a whole number from 0 to " + std::to_string(maxvolume),
-     [](const Choices& c) { return decimal(c.volume); },
-     [](Choices& c, const std::string& value) { return (c.volume = volumefrom(value)).has_value(); },
-     [](Choices& into, const Choices& from) { into.volume = from.volume ? from.volume : into.volume; }},
-    {"mute", "yes or no", [](const Choices& c) { return yesno(c.mute); },
-     [](Choices& c, const std::string& value) { return setyesno(c.mute, value); },
-     [](Choices& into, const Choices& from) { into.mute = from.mute ? from.mute : into.mute; }},
-};
-
-const Entry* entrynamed(const std::string& name)
-{
-    for (const Entry& e : entries)
-        if (name == e.name)
-            return &e;
-    return nullptr;
-}
-
 // One line of the file, as offsets into its text.
 struct Line {
     std::size_t begin = 0, end = 0;  // the line, without its '\n'
@@ -220,13 +151,13 @@ Parsed parse(const std::string& text)
         e.ours = true;
         e.name = name;
         const std::string value = text.substr(e.from, e.to - e.from);
-        const Entry* entry = entrynamed(name);
+        const Choice* entry = choicekeyed(name);
         if (!seen.insert(name).second) {
             if (p.repeated.empty())
                 p.repeated = shown(name);
         } else if (!entry)
             fault("unknown entry '" + shown(name) + "'; passed over");
-        else if (!entry->set(p.choices, value))
+        else if (!entry->read(p.choices, value))
             fault(name + " = '" + shown(value) + "' is not " + entry->wants + "; its default holds");
     }
     return p;
@@ -240,18 +171,18 @@ std::string merged(const std::string& text, const Parsed& p, const Choices& chan
 {
     std::vector<std::optional<std::string>> value(p.lines.size());
     std::string added;
-    for (const Entry& e : entries) {
-        const std::optional<std::string> v = e.value(changed);
+    for (const Choice& e : choicetable()) {
+        const std::optional<std::string> v = e.write ? e.write(changed) : std::nullopt;
         if (!v)
             continue;
         bool found = false;
         for (std::size_t i = 0; i < p.lines.size() && !found; ++i)
-            if (p.lines[i].ours && p.lines[i].name == e.name) {
+            if (p.lines[i].ours && p.lines[i].name == e.key) {
                 value[i] = *v;
                 found = true;
             }
         if (!found)
-            added += std::string(e.name) + " = " + *v + "\n";
+            added += std::string(e.key) + " = " + *v + "\n";
     }
     std::string out = text.substr(0, p.lines.empty() ? text.size() : p.lines.front().begin);
     for (std::size_t i = 0; i < p.lines.size(); ++i) {
@@ -494,8 +425,7 @@ void update_settings_later(const std::string& dir, const Choices& changed)
         write_handed_over();
     writer->any = true;
     writer->dir = dir;
-    for (const Entry& e : entries)
-        e.take(writer->waiting, changed);
+    writer->waiting = over(changed, writer->waiting);
     writer->changed.notify_all();
 }
 

@@ -5,7 +5,7 @@
 // in play into the file as it is then, off the main thread, whole or not at all.
 #pragma once
 
-#include "platform/options.h"
+#include "platform/choices.h"
 
 #include <cstddef>
 #include <string>

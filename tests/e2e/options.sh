@@ -65,7 +65,8 @@ while IFS='|' read -r args reason; do
   expect_eq "$(cat "$E2E_DIR/out")" "" "standard output of: $args"
 done <<'CASES'
 --bogus|unknown option '--bogus'
---window extra|unexpected argument 'extra'
+--window one two|two replay files, 'one' and 'two': give one
+--play one.json two.json|two replay files, 'one.json' and 'two.json': give one
 --scale|--scale needs a number
 --scale 0|--scale takes a whole number from 1 to 100, not '0'
 --scale two|--scale takes a whole number from 1 to 100, not 'two'

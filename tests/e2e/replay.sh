@@ -79,8 +79,9 @@ expect_eq "$status" 0 "exit status at the end of the playback"
 [ -z "$(ls -A "$replays" | grep -vxF "$name")" ] || fail "the playback recorded itself"
 
 # Esc leaves a playback at once, while it shows the game: at the real pace
-# the playback lasts the recorded game's time.
-start_game "$E2E_ROOT" --play "$recording"
+# the playback lasts the recorded game's time.  The file alone, as a file
+# manager gives it, is played as with --play.
+start_game "$E2E_ROOT" "$recording"
 wait_game 20 "of the playback"
 press_until Escape "the end of the playback on Esc" game_ended
 await_exit 1

@@ -9,11 +9,11 @@
 #include "headless/files.h"
 #include "headless/heap.h"
 #include "headless/session.h"
+#include "platform/wholenumber.h"
 #include "playfield/lists.h"
 #include "screens/game.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,19 +59,13 @@ int usage()
 }
 
 // The whole number `text` if it is one from 0 to `most`; else throws naming it.
-long long whole_number(const std::string& option, const std::string& text, long long most)
+long long whole_from(const std::string& option, const std::string& text, long long most)
 {
-    long long n = 0;
-    bool ok = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    if (ok) {
-        errno = 0;
-        n = std::strtoll(text.c_str(), nullptr, 10);
-        ok = errno == 0 && n <= most;
-    }
-    if (!ok)
+    const std::optional<long long> n = whole_number(text, 0, most);
+    if (!n)
         throw std::invalid_argument(option + " " + text + ": not a whole number from 0 to " +
                                     std::to_string(most));
-    return n;
+    return *n;
 }
 
 // Reads the options into `o`; throws std::invalid_argument naming what is wrong.
@@ -99,13 +93,13 @@ void parse(int argc, char** argv, Options& o)
         if (arg == "--script")
             o.scriptpath = value;
         else if (arg == "--seed")
-            o.seed = static_cast<unsigned int>(whole_number(arg, value, largest_seed));
+            o.seed = static_cast<unsigned int>(whole_from(arg, value, largest_seed));
         else if (arg == "--other-count0")
-            o.other_count0 = static_cast<int>(whole_number(arg, value, largest_other_count0));
+            o.other_count0 = static_cast<int>(whole_from(arg, value, largest_other_count0));
         else {
             long& target = arg == "--games" ? o.games : arg == "--max-turns" ? o.maxturns
                          : arg == "--idle-after" ? o.idleafter : o.tail;
-            target = static_cast<long>(whole_number(arg, value, most));
+            target = static_cast<long>(whole_from(arg, value, most));
         }
     }
     if (o.games > 0 && o.seed + static_cast<unsigned long long>(o.games - 1) > largest_seed)

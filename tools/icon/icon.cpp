@@ -8,6 +8,7 @@
 // machine runs this tool on the machine that builds.
 #include "frame/bmpcheck.h"
 #include "frame/canvas.h"
+#include "platform/wholenumber.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -110,12 +111,10 @@ int fail(const std::string& why)
     return 1;
 }
 
-// A whole decimal number, or -1 for anything else.
+// A whole decimal number up to 100000, or -1 for anything else.
 int number(const char* text)
 {
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    return (*text && !*end && n >= 0 && n <= 100000) ? static_cast<int>(n) : -1;
+    return static_cast<int>(whole_number(text, 0, 100000).value_or(-1));
 }
 
 }  // namespace
