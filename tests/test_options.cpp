@@ -74,6 +74,7 @@ TEST(CommandLine, EachOptionSetsItsChoiceAndTheLastOneWins)
     EXPECT_EQ(parsed({"a.json"}).play, "a.json") << "a lone argument is the replay";
     EXPECT_EQ(parsed({"--window", "a.json", "--mute"}).play, "a.json");
     EXPECT_TRUE(parsed({"--window", "--help"}).help);
+    EXPECT_TRUE(parsed({"-h"}).help);
     EXPECT_TRUE(parsed({"--version"}).version);
 }
 
@@ -198,11 +199,15 @@ std::vector<std::string> usage_options(const std::string& text)
     std::vector<std::string> names;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("  --", 0) != 0)
+        if (line.rfind("  -", 0) != 0)
             continue;
         std::istringstream words(line);
         std::string name, next;
         words >> name >> next;
+        if (name.back() == ',') {  // "-h, --help": the short spelling before the option
+            name = next;
+            words >> next;
+        }
         const bool argument = !next.empty() && next.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
         names.push_back(argument ? name + " " + next : name);
     }

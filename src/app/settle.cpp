@@ -6,6 +6,7 @@
 
 #include "frame/flags.h"
 #include "frame/music.h"
+#include "platform/keys.h"
 #include "platform/settings.h"
 
 #include <cstdio>
@@ -34,6 +35,18 @@ Settled settle(const Choices& commandline)
     s.record = *c.record;
     s.volume = *c.volume;
     s.mute = *c.mute;
+    // The keys come from the file alone; a refused one costs one line.
+    const std::optional<int> Choices::*const chosen[gamekeys] = {&Choices::keyup,   &Choices::keydown,
+                                                               &Choices::keyleft, &Choices::keyright,
+                                                               &Choices::keypause, &Choices::keymute};
+    forget_chosen_keys();
+    for (int k = 0; k < gamekeys; ++k) {
+        const std::optional<int>& scancode = c.*chosen[k];
+        std::string why;
+        if (scancode && !choose_key(static_cast<GameKey>(k), *scancode, why))
+            std::fprintf(stderr, "brakmoor: ignored %s = %s in the settings file: %s\n",
+                         key_entry(static_cast<GameKey>(k)), key_name(*scancode).c_str(), why.c_str());
+    }
     return s;
 }
 

@@ -5,6 +5,7 @@
 // reading, writing and merging cannot disagree with each other.
 #include "platform/choices.h"
 
+#include "platform/keys.h"
 #include "platform/options.h"
 #include "platform/wholenumber.h"
 
@@ -48,6 +49,11 @@ Kind<DisplayMode> displays()
 {
     return {"fullscreen, desktop or window", "a display", displaynamed,
             [](const DisplayMode& d) { return std::string(displayname(d)); }};
+}
+
+Kind<int> keyname()
+{
+    return {keynames, "a key", key_named, [](const int& scancode) { return key_name(scancode); }};
 }
 
 // An entry of the settings file that sets `field`, with its options.
@@ -182,6 +188,13 @@ on any screen brings it back.)roff",
                {"--no-mute", "", "no", "start with the music heard (the default)", "",
                 "Start with the music heard (the default).",
                 ""}}),
+        // Keys of the player's choice, each acting as one of the game's own too.
+        entry(key_entry(GameKey::up), &Choices::keyup, keyname(), "", "w", {}),
+        entry(key_entry(GameKey::down), &Choices::keydown, keyname(), "", "s", {}),
+        entry(key_entry(GameKey::left), &Choices::keyleft, keyname(), "", "a", {}),
+        entry(key_entry(GameKey::right), &Choices::keyright, keyname(), "", "d", {}),
+        entry(key_entry(GameKey::pause), &Choices::keypause, keyname(), "", "pad0", {}),
+        entry(key_entry(GameKey::mute), &Choices::keymute, keyname(), "", "pad/", {}),
         action("a replay file", "replay files",
                [](CommandLine& cl, const std::string& file) {
                    cl.play = file;
@@ -234,7 +247,7 @@ is refused.)roff",
                },
                {{"--help", "", "", "print this help and exit", "the usage or the version",
                  "Print the usage and exit.",
-                "the usage or the version"}}),
+                "the usage or the version", "-h"}}),
         action("", "",
                [](CommandLine& cl, const std::string&) {
                    cl.version = true;
@@ -248,7 +261,7 @@ is refused.)roff",
 // `name` with its argument: "--scale N".
 std::string spelled(const Option& o)
 {
-    return std::string(o.name) + (*o.argument ? " " : "") + o.argument;
+    return (*o.alias ? std::string(o.alias) + ", " : std::string()) + o.name + (*o.argument ? " " : "") + o.argument;
 }
 
 // `text` with each '-' as roff's \-, which prints a minus that is not a hyphen.
@@ -427,6 +440,8 @@ std::string manual_options()
             out += ".TP\n";
             if (*o.argument)
                 out += ".BI " + roff_minus(o.name) + " \" " + o.argument + "\"\n";
+            else if (*o.alias)
+                out += ".BR " + roff_minus(o.alias) + " \", \" " + roff_minus(o.name) + "\n";
             else
                 out += ".B " + roff_minus(o.name) + "\n";
             out += std::string(o.manual) + "\n";

@@ -23,6 +23,8 @@ struct Choices {
     std::optional<bool> record;    // write every game played to the replay folder
     std::optional<int> volume;     // the music's level in per cent, 0 to maxvolume
     std::optional<bool> mute;      // the music silenced
+    // One more key for each of the game's own (platform/keys.h), as a scancode.
+    std::optional<int> keyup, keydown, keyleft, keyright, keypause, keymute;
 };
 
 constexpr int maxscale = 100;  // far beyond any desktop; keeps the factor's arithmetic small
@@ -39,6 +41,7 @@ struct Option {
     const char* readme;    // its cell in the README's table; empty: in the cell of the option before
     const char* manual;    // its paragraph in the manual page, in roff
     const char* guide;     // its cell in the player's guide's table; empty, as `readme`
+    const char* alias = "";  // a short spelling that does the same: "-h"; empty for none
 };
 
 // A choice: an entry of the settings file with its options, or an action

@@ -51,6 +51,8 @@ int own(int scancode)
 
 }  // namespace
 
+const char* key_entry(GameKey k) { return entryname[static_cast<int>(k)]; }
+
 const char* const keynames = "a letter, a digit, pad0 to pad9, pad/, pad*, padenter, up, down, left or right";
 
 std::optional<int> key_named(const std::string& name)

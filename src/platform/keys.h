@@ -13,6 +13,9 @@
 enum class GameKey { up, down, left, right, pause, mute };
 constexpr int gamekeys = 6;
 
+// The settings file's entry that names the key chosen for `k`: "key_up"...
+const char* key_entry(GameKey k);
+
 // The keys a name may give, as a warning says: a letter, a digit, a key of
 // the keypad, an arrow.
 extern const char* const keynames;

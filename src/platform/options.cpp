@@ -29,6 +29,10 @@ const char* const usagefoot =
     "  gamepad         the d-pad or left stick are the arrows, the first button is\n"
     "                  Space, the second Esc, start is Space and pauses a game\n"
     "\n"
+    "In the settings file, key_up, key_down, key_left, key_right, key_pause and\n"
+    "key_mute each name one more key for that key of the game, beside it: a\n"
+    "letter, a digit, pad0 to pad9, pad/, pad*, padenter or an arrow (up, down...).\n"
+    "\n"
     "The choices, Alt+Enter's and M's among them, are kept in\n"
     "$XDG_CONFIG_HOME/brakmoor/settings.cfg (else ~/.config/brakmoor/settings.cfg);\n"
     "the command line overrides them. Replays are kept in\n"
@@ -43,7 +47,7 @@ Found optionnamed(const std::string& name)
 {
     for (const Choice& c : choicetable())
         for (const Option& o : c.options)
-            if (name == o.name)
+            if (name == o.name || (*o.alias && name == o.alias))
                 return {&c, &o};
     return {};
 }

@@ -51,9 +51,12 @@ run() {
 
 expect_eq "$(run --help)" 0 "--help status"
 grep -- '--no-low-power' "$E2E_DIR/out" >/dev/null || fail "--help prints no usage"
-for keys in "^Keys:$" "P or Pause pauses and resumes it" "M mutes and" "Alt+Enter switches"; do
+for keys in "^Keys:$" "P or Pause pauses and resumes it" "M mutes and" "Alt+Enter or F11 switches" \
+  "start is Space and pauses a game" "+ and - step the pace" "key_up, key_down"; do
   grep -- "$keys" "$E2E_DIR/out" >/dev/null || fail "--help does not name the keys: no '$keys'"
 done
+expect_eq "$(run -h)" 0 "-h status"
+grep -- '--no-low-power' "$E2E_DIR/out" >/dev/null || fail "-h prints no usage"
 expect_eq "$(run --version)" 0 "--version status"
 expect_eq "$(cat "$E2E_DIR/out")" "brakmoor 1.0.0" "--version output"
 
