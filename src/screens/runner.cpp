@@ -13,33 +13,34 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
 
 std::vector<ScriptGame> read_script(const std::string& path)
 {
+    using Fault = FileRead::Fault;
     const std::string name = shown_whole(path);  // as a message names it
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        throw std::invalid_argument("cannot read " + name + ": " + std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        throw std::invalid_argument(name + " is a directory, not a file");
     const std::string nomemory = "cannot read " + name + ": out of memory";
     try {
-        const std::optional<Bytes> bytes = read_datafile(path.c_str(), largestscript);
-        if (!bytes) {
-            // A file that is regular and small enough failed in its reading.
-            const int error = errno;
-            if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                static_cast<std::size_t>(st.st_size) <= largestscript)
-                throw std::invalid_argument(error == ENOMEM ? nomemory
-                                                            : "cannot read " + name + ": " + std::strerror(error));
+        const FileRead file = read_within(path.c_str(), largestscript);
+        switch (file.fault) {
+        case Fault::none:
+            break;
+        case Fault::missing:
+        case Fault::cannot: {
+            const int error = file.fault == Fault::missing ? ENOENT : file.error;
+            throw std::invalid_argument(error == ENOMEM ? nomemory
+                                                        : "cannot read " + name + ": " + std::strerror(error));
+        }
+        case Fault::directory:
+            throw std::invalid_argument(name + " is a directory, not a file");
+        case Fault::special:
+        case Fault::toolarge:
+        case Fault::changed:
             throw std::invalid_argument(name + ": not a regular file that can be read, of at most " +
                                         std::to_string(largestscript >> 20) + " MiB");
         }
         try {
-            return parse_script(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+            return parse_script(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
         } catch (const std::invalid_argument& e) {
             throw std::invalid_argument(name + ": " + e.what());
         }
