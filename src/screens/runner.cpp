@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Running recorded games: the turn clock ticked by the steps rather than the
 // timer, so a game depends on nothing but its script and the smell it starts
-// on; and script files read whole, up to a bound, before anything is parsed,
+// on; a script's game played to where the game screen ends it; and script
+// files read whole, up to a bound, before anything is parsed,
 // memory running out while they are read or parsed a refusal like any other.
 #include "screens/runner.h"
 
@@ -67,9 +68,21 @@ bool step_game(const Keys& keys)
     return other_count == 0;
 }
 
-std::string steps_after_end(std::size_t step, std::size_t left)
+ScriptPlay::ScriptPlay(const ScriptGame& game, Smell smell, bool pastend) : game(&game), pastend(pastend)
 {
+    start_game(game.seed, game.other_count0, smell);
+}
+
+bool ScriptPlay::over() const { return next >= game->steps.size() || (!pastend && GameLoop::quitcondition()); }
+
+bool ScriptPlay::step() { return step_game(game->steps[next++]); }
+
+std::string ScriptPlay::unplayed() const
+{
+    const std::size_t left = game->steps.size() - next;
+    if (left == 0 || !GameLoop::quitcondition())
+        return {};
     return std::string("the game ") + (dead ? "is lost" : "is left with Esc") + " at step " +
-           std::to_string(step) + (left == 1 ? "; the step after it is" : "; the " + std::to_string(left) +
+           std::to_string(next - 1) + (left == 1 ? "; the step after it is" : "; the " + std::to_string(left) +
            " steps after it are") + " not played";
 }
