@@ -52,10 +52,8 @@ std::vector<ScriptGame> read_script(const std::string& path)
 
 void start_game(unsigned int seed, int other_count0, Smell smell)
 {
-    if (smell == Smell::empty) {
-        std::memset(scent, 0, sizeof scent);
-        std::memset(perfume, 0, sizeof perfume);
-    }
+    if (smell == Smell::empty)
+        clear_smell();
     other_count = other_count0;
     GameLoop::start(seed);
 }
