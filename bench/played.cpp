@@ -10,7 +10,6 @@
 #include "playfield/smell.h"
 #include "screens/game.h"
 
-
 GameResult play_bot_game(unsigned int seed, int maxsteps, const std::function<void()>& beforeturn)
 {
     reset_walker(seed);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Bounded, single reads of the data files, scripts and the settings file, and
-// why one was refused.  A path is opened once and only
-// that descriptor is trusted: what it names may change at any moment, into a
-// FIFO that would block, a device that never ends, or a sparse giant.
+// why one was refused.  A path is opened once and only that descriptor is
+// trusted: what it names may change at any moment, into a FIFO that would
+// block, a device that never ends, or a sparse giant.
 #include "platform/datafile.h"
 
 #include <algorithm>
@@ -83,7 +83,7 @@ FileRead read_within(const char* path, std::size_t limit)
         else if (const int error = read_all(fd, static_cast<std::size_t>(st.st_size), limit, r.bytes))
             r = error == EFBIG ? fault(Fault::changed) : fault(Fault::cannot, error);
     } catch (const std::bad_alloc&) {
-        r = fault(Fault::cannot, ENOMEM);  // no room for the file: refused like any other that cannot be read
+        r = fault(Fault::cannot, ENOMEM);  // no room for the file
     }
     close(fd);
     return r;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Level set-up: clears the grid, the lists and the score, places the player near the
-// middle, scatters rocks and trees away from it and up to 15 peasants.  Every
-// random draw is taken in a fixed order, so one seed gives one level.
+// Level set-up: clears the grid, the lists and the score, places the player
+// near the middle, scatters rocks and trees away from it and up to 15
+// peasants.  Every random draw is taken in a fixed order, so one seed gives
+// one level.
 #include "playfield/level.h"
 
 #include "actors/entity.h"

@@ -2,8 +2,8 @@
 // Running recorded games: the turn clock ticked by the steps rather than the
 // timer, so a game depends on nothing but its script and the smell it starts
 // on; a script's game played to where the game screen ends it; and script
-// files read whole, up to a bound, before anything is parsed,
-// memory running out while they are read or parsed a refusal like any other.
+// files read whole, up to a bound, before anything is parsed, memory running
+// out while they are read or parsed a refusal like any other.
 #include "screens/runner.h"
 
 #include "platform/datafile.h"
