@@ -10,8 +10,6 @@
 #include "playfield/smell.h"
 #include "screens/game.h"
 
-#include <cstring>
-
 GameResult play_bot_game(unsigned int seed, int maxsteps, const std::function<void()>& beforeturn)
 {
     reset_walker(seed);
@@ -33,8 +31,7 @@ GameResult play_bot_game(unsigned int seed, int maxsteps, const std::function<vo
 GameSnapshot played_state(int games, int maxsteps)
 {
     // As in a fresh process: the smell fields carry over from game to game.
-    std::memset(scent, 0, sizeof scent);
-    std::memset(perfume, 0, sizeof perfume);
+    clear_smell();
     GameSnapshot best;
     std::size_t bestsize = 0;
     for (int g = 0; g < games; ++g) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A blank playfield for the rules' tests: all grass, no flags, empty lists,
-// zero smell fields and counters, and helpers to put things on it.
+// A blank playfield for the rules' tests, cleared as the game clears one: all
+// grass, no flags, empty lists, zero smell fields and the counters a game
+// starts with; and helpers to put things on it.
 #pragma once
 
 #include "actors/entity.h"
 #include "playfield/wall.h"
 #include "playfield/grid.h"
+#include "playfield/level.h"
 #include "playfield/lists.h"
 #include "playfield/smell.h"
 
@@ -19,22 +21,8 @@ protected:
 
     static void blank()
     {
-        for (int x = 0; x < xtiles; ++x) {
-            for (int y = 0; y < ytiles; ++y) {
-                tiles[x][y] = tile_grass;
-                obstacles[x][y] = false;
-                scent[x][y] = 0.0f;
-                perfume[x][y] = 0.0f;
-            }
-        }
-        flagdelete.clear();
-        flagdelete2.clear();
-        enemies.clear();
-        walls.clear();
-        player.reset();
-        kills = 0;
-        empire = 1;
-        maxempire = 1;
+        clear_level();
+        clear_smell();
     }
 
     // Enemies arrive with their cell flagged, as on the game screen.

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -51,9 +52,15 @@ std::string grown_file(const std::string& from, const std::string& name, off_t s
     return truncate(path.c_str(), size) == 0 ? path : "";
 }
 
-// The paths that are no regular file: a directory, a FIFO with no writer (its
-// plain open would wait for one), a link to an endless device, a dangling link.
-std::vector<std::pair<const char*, std::string>> not_files(const std::string& prefix)
+// The paths that are no regular file, and the reason each is refused: a
+// directory, a FIFO with no writer (its plain open would wait for one), a
+// link to an endless device, a dangling link.
+struct NotFile {
+    const char* what;
+    std::string path;
+    FileRead::Fault fault;
+};
+std::vector<NotFile> not_files(const std::string& prefix)
 {
     const std::string dir = ::testing::TempDir() + "/" + prefix;
     const std::string directory = dir + "directory", fifo = dir + "fifo", zero = dir + "zero",
@@ -62,29 +69,38 @@ std::vector<std::pair<const char*, std::string>> not_files(const std::string& pr
     mkfifo(fifo.c_str(), 0600);
     EXPECT_TRUE(symlink("/dev/zero", zero.c_str()) == 0 || errno == EEXIST) << zero;
     EXPECT_TRUE(symlink((dir + "nowhere").c_str(), dangling.c_str()) == 0 || errno == EEXIST) << dangling;
-    return {{"directory", directory}, {"FIFO", fifo}, {"link to /dev/zero", zero}, {"dangling link", dangling}};
+    using Fault = FileRead::Fault;
+    return {{"directory", directory, Fault::directory},
+            {"FIFO", fifo, Fault::special},
+            {"link to /dev/zero", zero, Fault::special},
+            {"dangling link", dangling, Fault::missing}};
 }
 
-TEST(DataFileReader, ReadsRegularFilesWholeAndRefusesEverythingElsePromptly)
+TEST(DataFileReader, ReadsRegularFilesWholeAndRefusesEverythingElsePromptlySayingWhy)
 {
+    using Fault = FileRead::Fault;
     constexpr std::size_t limit = 1 << 20;
     struct Case {
         const char* what;
         std::string path;
         std::optional<std::size_t> size;  // what the read must hold; none: refused
+        Fault fault;
+        int error = 0;
     };
+    const std::string file = temp_file("reader-in-a-file", "");
     std::vector<Case> cases = {
-        {"small file", temp_file("reader-small", "seven b"), 7},
-        {"empty file", temp_file("reader-empty", ""), 0},
-        {"sparse file of the limit", sparse_file("reader-limit", limit), limit},
-        {"sparse file one byte over", sparse_file("reader-over", limit + 1), std::nullopt},
-        {"sparse file of 8 GiB", sparse_file("reader-giant", off_t{8} << 30), std::nullopt},
-        {"missing", ::testing::TempDir() + "/reader-missing", std::nullopt},
+        {"small file", temp_file("reader-small", "seven b"), 7, Fault::none},
+        {"empty file", temp_file("reader-empty", ""), 0, Fault::none},
+        {"sparse file of the limit", sparse_file("reader-limit", limit), limit, Fault::none},
+        {"sparse file one byte over", sparse_file("reader-over", limit + 1), std::nullopt, Fault::toolarge},
+        {"sparse file of 8 GiB", sparse_file("reader-giant", off_t{8} << 30), std::nullopt, Fault::toolarge},
+        {"missing", ::testing::TempDir() + "/reader-missing", std::nullopt, Fault::missing},
+        {"below a file", file + "/below", std::nullopt, Fault::cannot, ENOTDIR},
         // Regular, of size 0, and every read of it fails (address 0 is never mapped).
-        {"read error", "/proc/self/mem", std::nullopt},
+        {"read error", "/proc/self/mem", std::nullopt, Fault::cannot, EIO},
     };
-    for (const auto& [what, path] : not_files("reader-"))
-        cases.push_back({what, path, std::nullopt});
+    for (const NotFile& n : not_files("reader-"))
+        cases.push_back({n.what, n.path, std::nullopt, n.fault});
     alarm(20);  // a read that blocks fails the test instead of hanging it
     for (const Case& c : cases) {
         ASSERT_FALSE(c.path.empty()) << c.what;
@@ -95,6 +111,10 @@ TEST(DataFileReader, ReadsRegularFilesWholeAndRefusesEverythingElsePromptly)
         if (got) {
             EXPECT_EQ(got->size(), *c.size) << c.what;
         }
+        const FileRead r = read_within(c.path.c_str(), limit);
+        EXPECT_EQ(r.fault, c.fault) << c.what;
+        EXPECT_EQ(r.error, c.error) << c.what << ": " << std::strerror(r.error);
+        EXPECT_EQ(r.bytes.size(), c.size.value_or(0)) << c.what;
     }
     alarm(0);
     EXPECT_EQ(read_datafile(cases[0].path.c_str(), limit), Bytes({'s', 'e', 'v', 'e', 'n', ' ', 'b'}));
@@ -153,8 +173,8 @@ std::vector<Damaged> damaged_files(const std::string& prefix, const std::string&
     const Bytes bytes = read_datafile(good.c_str(), std::size_t{1} << 30).value();
     const std::string whole(bytes.begin(), bytes.end());
     cases.push_back({"missing", ::testing::TempDir() + "/no-such-file"});
-    for (const auto& [what, path] : not_files(prefix))
-        cases.push_back({what, path});
+    for (const NotFile& n : not_files(prefix))
+        cases.push_back({n.what, n.path});
     cases.push_back({"good file grown past the bound", grown_file(good, prefix + "over", bound + 1)});
     cases.push_back({"read error", "/proc/self/mem"});
     cases.push_back({"empty", temp_file(prefix + "empty", "")});

@@ -187,6 +187,40 @@ TEST_F(ReplayTest, EveryGoldenRecordingOfOneGamePlaysUntilItsGameEndsAndNoFurthe
             << name << ": the screenshots' game, a murder and an Esc are among them";
 }
 
+// The line the game and the replay tool print after a game that ended before
+// its script did; --past-end plays those steps instead.
+TEST_F(ReplayTest, StepsAfterTheGamesEndAreLeftUnplayedAndCounted)
+{
+    struct Case {
+        const char* golden;
+        int extra;  // idle steps added after the recorded ones
+        bool pastend;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"murder", 0, false, ""},
+        {"murder", 1, false, "the game is lost at step 620; the step after it is not played"},
+        {"murder", 400, false, "the game is lost at step 620; the 400 steps after it are not played"},
+        {"esc", 0, false, "the game is left with Esc at step 112; the 3 steps after it are not played"},
+        {"murder", 400, true, ""},
+    };
+    for (const Case& c : cases) {
+        ScriptGame game = read_script(std::string("tests/golden/") + c.golden + ".json").front();
+        for (int i = 0; i < c.extra; ++i)
+            game.steps.push_back(Keys{});
+        ScriptPlay play(game, script_smell(0), c.pastend);
+        while (!play.over())
+            play.step();
+        EXPECT_EQ(play.unplayed(), c.said) << c.golden << " + " << c.extra;
+        EXPECT_EQ(play.played() == game.steps.size(), *c.said == '\0') << c.golden << " + " << c.extra;
+        if (c.pastend)
+            continue;
+        playback = game;
+        play_back();
+        EXPECT_EQ(PlaybackLoop::unplayed(), c.said) << "--play " << c.golden << " + " << c.extra;
+    }
+}
+
 TEST_F(ReplayTest, AGameCutShortByAnExitRequestIsKeptUpToItsLastStep)
 {
     const pid_t pid = fork();

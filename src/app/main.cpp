@@ -53,10 +53,9 @@ int main(int argc, char** argv)
     if (!cl.play.empty()) {
         playmusic();
         loop<PlaybackLoop>();
-        const std::size_t left = playback.steps.size() - PlaybackLoop::played();
-        if (!PlaybackLoop::escaped() && left > 0)
-            std::fprintf(stderr, "brakmoor: %s: %s\n", shown_whole(cl.play).c_str(),
-                         steps_after_end(PlaybackLoop::played() - 1, left).c_str());
+        const std::string unplayed = PlaybackLoop::unplayed();
+        if (!unplayed.empty())
+            std::fprintf(stderr, "brakmoor: %s: %s\n", shown_whole(cl.play).c_str(), unplayed.c_str());
         if (dead && !PlaybackLoop::escaped())
             loop<PlaybackOverLoop>();
         return 0;

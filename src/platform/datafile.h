@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the data files: each is read once, through one descriptor and up to
-// a bound, so the layout checks and the library's loaders see the same bytes;
-// and the little-endian cursor those checks read them with.
+// Reading the data files, scripts and the settings file: each is read once,
+// through one descriptor and up to a bound, so the layout checks and the
+// library's loaders see the same bytes, and a refusal says why; and the
+// little-endian cursor those checks read them with.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,28 @@
 
 using Bytes = std::vector<unsigned char>;
 
-// The whole of the regular file at `path`, if it holds at most `limit` bytes.
-// Nothing when the path is missing, is not a regular file (a directory, FIFO
-// or device, refused without blocking on it), holds more, or a read fails.
+// What a bounded read of one file found: the file, or why there is none.
+struct FileRead {
+    enum class Fault {
+        none,       // `bytes` holds the whole file
+        missing,    // nothing is at the path (a dangling link included)
+        directory,  // the path names a directory
+        special,    // nor a regular file: a FIFO, a device or a socket
+        toolarge,   // a regular file of more than the bound
+        cannot,     // looking it up, opening or reading it failed with `error`; ENOMEM: no room for it
+        changed,    // it was no longer a regular file within the bound once opened, or grew past it
+    };
+    Fault fault = Fault::none;
+    int error = 0;
+    Bytes bytes;
+};
+
+// The whole of the regular file at `path`, if it holds at most `limit` bytes:
+// looked up first, so that what is no such file is refused without opening
+// it (opening a FIFO would wait, opening a device may act on it), then read
+// through one descriptor that is checked again.
+FileRead read_within(const char* path, std::size_t limit);
+// The bytes of read_within, or nothing whatever its fault.
 std::optional<Bytes> read_datafile(const char* path, std::size_t limit);
 
 // Little-endian fields of a byte sequence; `has` says whether a range lies inside it.

@@ -23,7 +23,6 @@
 #include <optional>
 #include <set>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -321,23 +320,26 @@ SettingsRead read_settings(const std::string& path)
         r.damaged = true;
         return r;
     };
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return errno == ENOENT ? r : damaged(std::strerror(errno));
-    if (!S_ISREG(st.st_mode))
-        return damaged(S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
+    using Fault = FileRead::Fault;
     const std::string toobig = "it holds more than " + std::to_string(settingslimit / 1024) + " KiB";
-    if (static_cast<std::uintmax_t>(st.st_size) > settingslimit)
+    const FileRead file = read_within(path.c_str(), settingslimit);
+    switch (file.fault) {
+    case Fault::none:
+        break;
+    case Fault::missing:
+        return r;
+    case Fault::directory:
+        return damaged("it is a directory");
+    case Fault::special:
+        return damaged("it is not a regular file");
+    case Fault::toolarge:
         return damaged(toobig);
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return damaged(std::strerror(errno));
-    close(fd);
-    // Read once and bounded: the path may have changed since it was looked at.
-    const std::optional<Bytes> bytes = read_datafile(path.c_str(), settingslimit);
-    if (!bytes)
+    case Fault::cannot:
+        return damaged(std::strerror(file.error));
+    case Fault::changed:
         return damaged("it changed while it was read, or " + toobig);
-    const Parsed p = parse(std::string(bytes->begin(), bytes->end()));
+    }
+    const Parsed p = parse(std::string(file.bytes.begin(), file.bytes.end()));
     if (!p.damage.empty())
         return damaged(p.damage);
     r.choices = p.choices;
@@ -372,21 +374,15 @@ bool update_settings(const std::string& dir, const Choices& changed, std::string
         warning = cannotsave(dir, lock.error == EWOULDBLOCK ? "another game holds the folder's lock" : std::strerror(lock.error));
         return false;
     }
-    std::string text;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-        const std::optional<Bytes> bytes = read_datafile(path.c_str(), settingslimit);
-        if (!bytes) {
-            warning = cannotsave(dir, S_ISDIR(st.st_mode) ? "the file's place is a directory"
-                                                          : shown_whole(path) + " cannot be read, or holds more than " +
-                                                                std::to_string(settingslimit / 1024) + " KiB");
-            return false;
-        }
-        text.assign(bytes->begin(), bytes->end());
-    } else if (errno != ENOENT) {
-        warning = cannotsave(dir, std::strerror(errno));
+    const FileRead file = read_within(path.c_str(), settingslimit);
+    if (file.fault != FileRead::Fault::none && file.fault != FileRead::Fault::missing) {
+        warning = cannotsave(dir, file.fault == FileRead::Fault::directory
+                                      ? "the file's place is a directory"
+                                      : shown_whole(path) + " cannot be read, or holds more than " +
+                                            std::to_string(settingslimit / 1024) + " KiB");
         return false;
     }
+    const std::string text(file.bytes.begin(), file.bytes.end());
     const Parsed p = parse(text);
     if (!p.damage.empty()) {
         warning = cannotsave(dir, shown_whole(path) + " is damaged (" + p.damage + ") and is left as it is");

@@ -56,21 +56,21 @@ void ask(int code)
         sem_post(&asked);  // async-signal-safe
 }
 
-// Ends the process now with the status request `r` asks for: by its signal,
-// or, where the kernel ignores that (in PID 1 of a PID namespace, such as a
-// container without an init), with 128 + the signal, as a shell reports one.
-[[noreturn]] void end_now(int r)
+// Ends the process by the signal that request `r` asks for, if any, and
+// returns the status left to exit with: the status asked for, or, where the
+// kernel ignores the signal (in PID 1 of a PID namespace, such as a container
+// without an init), 128 + the signal, as a shell reports one.
+int raise_or_status(int r)
 {
-    if (r < 0) {
-        std::signal(-r, SIG_DFL);
-        sigset_t s;
-        sigemptyset(&s);
-        sigaddset(&s, -r);
-        pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
-        raise(-r);
-        _exit(128 - r);
-    }
-    _exit(r - 1);
+    if (r >= 0)
+        return r - 1;
+    std::signal(-r, SIG_DFL);
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, -r);
+    pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+    raise(-r);
+    return 128 - r;
 }
 
 void watch()
@@ -86,7 +86,7 @@ void watch()
         fflush_unlocked(stdout);
         funlockfile(stdout);
     }
-    end_now(request.load());
+    _exit(raise_or_status(request.load()));
 }
 
 void on_signal(int sig, siginfo_t* info, void*)
@@ -167,10 +167,5 @@ void leave_if_requested()
     writes_finish_within(std::chrono::hours(1));
     allegro_exit();
     std::fflush(stdout);
-    if (r < 0) {
-        std::signal(-r, SIG_DFL);
-        std::raise(-r);
-        std::exit(128 - r);  // ignored by the kernel, as in end_now
-    }
-    std::exit(r - 1);
+    std::exit(raise_or_status(r));
 }

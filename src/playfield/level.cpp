@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Level set-up: clears the grid and the lists, places the player near the
-// middle, scatters rocks and trees away from it and up to 15 peasants.  Every
-// random draw is taken in a fixed order, so one seed gives one level.
+// Level set-up: clears the grid, the lists and the score, places the player
+// near the middle, scatters rocks and trees away from it and up to 15
+// peasants.  Every random draw is taken in a fixed order, so one seed gives
+// one level.
 #include "playfield/level.h"
 
 #include "actors/entity.h"
@@ -24,7 +25,7 @@ constexpr int peasanttries = 15;
 
 }  // namespace
 
-void place_initial_objects()
+void clear_level()
 {
     flagdelete.clear();
     flagdelete2.clear();
@@ -34,8 +35,17 @@ void place_initial_objects()
             obstacles[x][y] = false;
         }
     }
-
     player.reset();
+    enemies.clear();
+    walls.clear();
+    kills = 0;
+    empire = 1;
+    maxempire = 1;
+}
+
+void place_initial_objects()
+{
+    clear_level();
     player = std::make_unique<Player>();
     const int px = std::rand() % playerxrange + playerxmin;
     const int py = std::rand() % playeryrange + playerymin;
@@ -55,9 +65,6 @@ void place_initial_objects()
             obstacles[x][y] = true;
         }
     }
-
-    enemies.clear();
-    walls.clear();
 
     for (int i = 0; i < peasanttries; ++i) {
         const int x = std::rand() % placexrange + placexmin;

@@ -8,5 +8,9 @@
 constexpr int placexrange = 18, placexmin = 2;
 constexpr int placeyrange = 13, placeymin = 2;
 
-// Lays out a new level from the seeded random generator; leaves `walls` empty.
+// An empty level: all grass, no obstacles, no flags, no player, enemies or
+// wall pieces, and the score counters as a game starts them.
+void clear_level();
+// Lays out a new level on a cleared one from the seeded random generator;
+// leaves `walls` empty.
 void place_initial_objects();

@@ -36,6 +36,16 @@ void sweep(float (&field)[xtiles][ytiles], SourceValue source)
 
 }  // namespace
 
+void clear_smell()
+{
+    for (int x = 0; x < xtiles; ++x) {
+        for (int y = 0; y < ytiles; ++y) {
+            scent[x][y] = 0.0f;
+            perfume[x][y] = 0.0f;
+        }
+    }
+}
+
 void update_scent()
 {
     sweep(scent, [](int x, int y) { return canplayermove(x, y) ? bloodscent : 0.0f; });

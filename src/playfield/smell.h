@@ -14,6 +14,8 @@ constexpr int smellorder[directions] = {dir_left, dir_right, dir_up, dir_down};
 // up, unlike the smell step.
 constexpr int strikeorder[directions] = {dir_left, dir_right, dir_down, dir_up};
 
+// Both fields zero everywhere, as a process starts them.
+void clear_smell();
 // One in-place sweep of each field over the inner area.
 void update_scent();
 void update_perfume();

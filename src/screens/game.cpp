@@ -98,10 +98,7 @@ void GameLoop::start(unsigned int seed)
 {
     deathbymurder = false;
     dead = false;
-    kills = 0;
     std::srand(seed);
-    empire = 1;
-    maxempire = 1;
     place_initial_objects();
     placefork();
     groundsheet = nullptr;  // a sheet loaded since may sit where the last one was

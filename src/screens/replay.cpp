@@ -18,6 +18,7 @@
 #include <allegro.h>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ void save(GameEnd end)
 
 void save_cut_short() { save(GameEnd::cutshort); }
 
-std::size_t nextstep = 0;
+std::optional<ScriptPlay> playing;  // the game PlaybackLoop plays back
 bool esc = false;
 
 }  // namespace
@@ -174,24 +175,22 @@ ScriptGame playback;
 void PlaybackLoop::initialize()
 {
     stepclock = true;
-    start_game(playback.seed, playback.other_count0, script_smell(0));
-    nextstep = 0;
+    playing.emplace(playback, script_smell(0));
     esc = false;
 }
 
 bool PlaybackLoop::quitcondition()
 {
     esc = esc || key[KEY_ESC];
-    const bool over = esc || nextstep >= playback.steps.size() || GameLoop::quitcondition();
+    const bool over = esc || playing->over();
     stepclock = !over;
     return over;
 }
 
 void PlaybackLoop::logic()
 {
-    if (nextstep >= playback.steps.size() || GameLoop::quitcondition())
-        return;
-    step_game(playback.steps[nextstep++]);
+    if (!playing->over())
+        playing->step();
 }
 
 void PlaybackLoop::draw()
@@ -211,7 +210,7 @@ void PlaybackLoop::draw()
 
 bool PlaybackLoop::escaped() { return esc; }
 
-std::size_t PlaybackLoop::played() { return nextstep; }
+std::string PlaybackLoop::unplayed() { return esc ? std::string() : playing->unplayed(); }
 
 void PlaybackOverLoop::initialize() { GameOverLoop::initialize(); }
 

@@ -76,8 +76,9 @@ struct PlaybackLoop {
     static void draw();
     // Esc on the keyboard ended the playback.
     static bool escaped();
-    // The steps played.
-    static std::size_t played();
+    // Once it is over: what ScriptPlay::unplayed says of the steps after the
+    // game's end, which were not played; empty after Esc on the keyboard.
+    static std::string unplayed();
 };
 
 // The game-over screen after a playback: as after a played game, and it ends

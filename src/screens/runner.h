@@ -34,7 +34,26 @@ void start_game(unsigned int seed, int other_count0, Smell smell);
 // when a game turn ran in it.
 bool step_game(const Keys& keys);
 
-// A game's playback stops where the game screen would have ended it, lost or
-// left with Esc: what it says when the game ended at `step` with `left`
-// steps of its script after it, which are not played.
-std::string steps_after_end(std::size_t step, std::size_t left);
+// One game of a script played a step at a time through the game screen's
+// rules, until its steps run out or, unless `pastend`, the game ends where
+// the game screen would have ended it, lost or left with a step's Esc.
+// --play and the replay tool play their games through it.
+class ScriptPlay {
+public:
+    // Starts `game`, which must outlive this, on the smell fields as `smell` says.
+    ScriptPlay(const ScriptGame& game, Smell smell, bool pastend = false);
+    // No step is left to play.
+    bool over() const;
+    // Plays the next step, while not over(); true when a game turn ran in it.
+    bool step();
+    // The steps played.
+    std::size_t played() const { return next; }
+    // When the game ended with steps of its script after it, which are not
+    // played: a line saying where it ended and how many are left; else empty.
+    std::string unplayed() const;
+
+private:
+    const ScriptGame* game;
+    bool pastend;
+    std::size_t next = 0;
+};

@@ -141,23 +141,17 @@ bool replay(const Options& o, const std::vector<ScriptGame>& games,
             const std::function<bool(const nlohmann::ordered_json&)>& emit)
 {
     for (std::size_t g = 0; g < games.size(); ++g) {
-        const ScriptGame& game = games[g];
-        start_game(game.seed, game.other_count0, script_smell(g));
+        ScriptPlay play(games[g], script_smell(g), o.pastend);
         if (!emit(game_state(int(g), -1)))
             return false;
-        for (std::size_t i = 0; i < game.steps.size(); ++i) {
-            const bool turn = step_game(game.steps[i]);
-            const bool over = !o.pastend && GameLoop::quitcondition();
-            const bool last = i + 1 == game.steps.size() || over;
-            if ((!o.everyturn || turn || last) && !emit(game_state(int(g), int(i))))
+        while (!play.over()) {
+            const bool turn = play.step();
+            if ((!o.everyturn || turn || play.over()) && !emit(game_state(int(g), int(play.played()) - 1)))
                 return false;
-            if (over) {
-                if (i + 1 < game.steps.size())
-                    std::cerr << "brakmoor-replay: " << o.scriptpath << ": game " << g << ": "
-                              << steps_after_end(i, game.steps.size() - i - 1) << "\n";
-                break;
-            }
         }
+        const std::string unplayed = play.unplayed();
+        if (!unplayed.empty())
+            std::cerr << "brakmoor-replay: " << o.scriptpath << ": game " << g << ": " << unplayed << "\n";
     }
     return true;
 }
