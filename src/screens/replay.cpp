@@ -212,6 +212,8 @@ bool PlaybackLoop::escaped() { return esc; }
 
 std::string PlaybackLoop::unplayed() { return esc ? std::string() : playing->unplayed(); }
 
+std::size_t PlaybackLoop::played() { return playing ? playing->played() : 0; }
+
 void PlaybackOverLoop::initialize() { GameOverLoop::initialize(); }
 
 bool PlaybackOverLoop::quitcondition()

@@ -79,6 +79,8 @@ struct PlaybackLoop {
     // Once it is over: what ScriptPlay::unplayed says of the steps after the
     // game's end, which were not played; empty after Esc on the keyboard.
     static std::string unplayed();
+    // The steps played so far.
+    static std::size_t played();
 };
 
 // The game-over screen after a playback: as after a played game, and it ends
