@@ -58,6 +58,17 @@ window_state_is() { [ "$(window_state)" = "$1" ]; }
 sound_on() { [ ! -f "$(dirname "$E2E_BIN")/allegro.cfg" ]; }
 sound_taken() { [ "$(stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0)" -ge "$1" ]; }
 wait_sound() { sound_on || return 0; wait_until 20 "${2:-}${2:+: }$1 bytes of sound" sound_taken "$1"; }
+# A wait until the capture holds $1 more seconds of sound than now, at the
+# rate its WAV header gives: what a screen has played while it showed.
+wait_more_sound() {
+  sound_on || return 0
+  wait_sound 44 "${2:-}"
+  local now rate
+  now=$(stat -c %s "$E2E_DIR/audio.wav")
+  rate=$(od -An -tu4 -j28 -N4 "$E2E_DIR/audio.wav" | tr -d ' ')
+  [ "${rate:-0}" -gt 0 ] || fail "${2:-}${2:+: }no byte rate in the capture's header"
+  wait_sound "$(awk -v n="$now" -v r="$rate" -v s="$1" 'BEGIN { printf "%d", n + r * s }')" "${2:-}"
+}
 
 # Waits up to 10 s for the intro card's first frame; E2E_T_INTRO is when it was seen.
 wait_intro() {
