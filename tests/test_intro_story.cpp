@@ -122,8 +122,10 @@ TEST_F(IntroStoryTest, IntroAndStoryPagesDrawTheRecordedPictures)
     for (int page = 0; page < storypages; ++page) {
         frame = page;
         StartingLoop::draw();
-        const std::string picture = page == storypages - 1 ? "docs/screen-story.png"
-                                                           : "tests/data/screens/story-" + std::to_string(page) + ".png";
+        // The README shows the last page; the others are recorded beside the tests.
+        const std::string picture = page == storypages - 1
+                                        ? "docs/screen-story.png"
+                                        : "tests/data/screens/story-" + std::to_string(page) + ".png";
         EXPECT_TRUE(canvas_shows(picture)) << "story page " << page;
     }
 }
