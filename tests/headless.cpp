@@ -2,7 +2,11 @@
 // Key and colour helpers for the unit tests.
 #include "headless.h"
 
+#include "frame/canvas.h"
+
+#include <png.h>
 #include <sys/resource.h>
+#include <vector>
 
 void set_keys(const std::string& down)
 {
@@ -49,6 +53,36 @@ int differing_pixels(BITMAP* a, BITMAP* b)
         for (int x = 0; x < a->w; ++x)
             differing += rgb_at(a, x, y) != rgb_at(b, x, y);
     return differing;
+}
+
+::testing::AssertionResult canvas_shows(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string full = std::string(SOURCE_DIR) + "/" + path;
+    if (!png_image_begin_read_from_file(&image, full.c_str()))
+        return ::testing::AssertionFailure() << "cannot read " << path;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgbs(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgbs.data(), 0, nullptr))
+        return ::testing::AssertionFailure() << "cannot decode " << path;
+    const int w = buffer->w, h = buffer->h, scale = int(image.width) / w;
+    if (scale < 1 || image.width != unsigned(w * scale) || image.height != unsigned(h * scale))
+        return ::testing::AssertionFailure() << path << " is " << image.width << "x" << image.height
+                                             << ", not the canvas enlarged by a whole factor";
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < h * scale; ++y)
+        for (int x = 0; x < w * scale; ++x) {
+            const png_byte* p = &rgbs[(std::size_t(y) * image.width + x) * 3];
+            const std::string want = rgb(p[0], p[1], p[2]), got = rgb_at(buffer, x / scale, y / scale);
+            if (want != got && differing++ == 0)
+                first = "canvas (" + std::to_string(x / scale) + ", " + std::to_string(y / scale) + ") is " + got +
+                        ", the picture's " + want;
+        }
+    if (differing)
+        return ::testing::AssertionFailure() << differing << " pixels of " << path << " differ; first: " << first;
+    return ::testing::AssertionSuccess();
 }
 
 bool address_space_limit_holds()

@@ -30,4 +30,4 @@ label_e2e(tsan-e2e screens failure_stall window altenter pause altenter_loop pau
 # in one command one after another, and one target's dependencies side by side.
 add_custom_target(asan_stage)
 add_dependencies(asan_stage unit_tests brakmoor brakmoor_icons brakmoor-icon brakmoor-replay brakmoor-bot
-                            brakmoor-screenshots tilegen xmgen xmrender)
+                            brakmoor-screenshots brakmoor-story-lines tilegen xmgen xmrender)

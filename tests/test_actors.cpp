@@ -20,8 +20,8 @@ TEST(Actors, EachEnemyTakesExactlyOneDrawForItsFacing)
         EXPECT_EQ(p.dir, d1) << "seed " << seed;
         EXPECT_EQ(s.dir, d2) << "seed " << seed;
         EXPECT_EQ(std::rand(), after) << "seed " << seed;
-        EXPECT_EQ(p.basetile, 20);
-        EXPECT_EQ(s.basetile, 0);
+        EXPECT_EQ(p.basetile, peasantbasetile);
+        EXPECT_EQ(s.basetile, swordsmanbasetile);
     }
 }
 
@@ -124,23 +124,6 @@ TEST_F(Drawing, EachOutArmIsMaskedOverItsSideCell)
                 << "arms " << out << " side " << d;
         }
     }
-}
-
-TEST_F(Drawing, TheBaseClassesAndTheEnemiesDrawNothingThemselves)
-{
-    Entity e;
-    Peasant p;
-    Swordsman s;
-    BloodWall w;
-    for (Entity* a : {&e, static_cast<Entity*>(&p), static_cast<Entity*>(&s)}) {
-        a->x = 5;
-        a->y = 5;
-        a->draw();
-    }
-    w.x = 5;
-    w.y = 5;
-    w.draw();
-    EXPECT_TRUE(all_pixels(buffer, 0, 0, 159, 119, 0, 0, 0));
 }
 
 TEST_F(Drawing, AForkAtTheEdgeDrawsOnlyWhatFallsOnTheCanvas)

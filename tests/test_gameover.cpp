@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -53,39 +52,23 @@ TEST_F(GameOverTest, KeysOfTheFirstThirtyStepsAndThoseWaitingOnEntryAreThrownAwa
     EXPECT_TRUE(GameOverLoop::quitcondition());
 }
 
-struct Text {
-    const char* text;
-    int x, y;
-};
-
-void expect_summary(const std::vector<Text>& reason, const std::string& what)
+// The summary for each reason, against the recorded screenshots, with the
+// figures of the game the screenshots were made from.
+TEST_F(GameOverTest, TheSummaryShowsTheFiguresAndNamesTheReason)
 {
-    BITMAP* want = create_bitmap(160, 120);
-    const int white = makecol(255, 255, 255);
-    clear_to_color(want, makecol(0, 0, 0));
-    textout_ex(want, font, "game over", 4, 10, makecol(100, 100, 100), makecol(0, 0, 0));
-    const std::vector<Text> fixed = {{"Score", 30, 24}, {"0", 75, 24},  {"Size", 30, 34}, {"3", 75, 34},
-                                     {"Max", 30, 44},   {"14", 75, 44}, {"Reason", 4, 54}};
-    for (const Text& t : fixed)
-        textout_ex(want, font, t.text, t.x, t.y, white, -1);
-    for (const Text& t : reason)
-        textout_ex(want, font, t.text, t.x, t.y, white, -1);
-    EXPECT_EQ(differing_pixels(buffer, want), 0) << what;
-    destroy_bitmap(want);
-}
-
-TEST_F(GameOverTest, TheSummaryNamesTheReason)
-{
-    kills = 0;
-    empire = 3;
-    maxempire = 14;
-    deathbymurder = true;
-    GameOverLoop::draw();
-    expect_summary({{"murdered by soldier", 10, 64}}, "murder");
+    const struct {
+        bool murder;
+        const char* picture;
+    } cases[] = {{false, "docs/screen-gameover.png"}, {true, "tests/data/screens/gameover-murder.png"}};
+    for (const auto& c : cases) {
+        kills = 312;
+        empire = 164;
+        maxempire = 180;
+        deathbymurder = c.murder;
+        GameOverLoop::draw();
+        EXPECT_TRUE(canvas_shows(c.picture)) << (c.murder ? "murder" : "shrinkage");
+    }
     deathbymurder = false;
-    GameOverLoop::draw();
-    expect_summary({{"empire decreased", 10, 64}, {"10 bodies from", 10, 74}, {"max", 10, 84}},
-                   "shrinkage");
 }
 
 }  // namespace

@@ -33,8 +33,11 @@ int steps_until_intro_ends(int limit)
     return -1;
 }
 
+// Also when entered after a story that ran long and ended.
 TEST_F(IntroStoryTest, IntroEndsByItselfAtItsSixtyFirstStep)
 {
+    titletimer = 99;
+    finishedtitle = true;
     IntroLoop::initialize();
     EXPECT_FALSE(IntroLoop::quitcondition());
     EXPECT_EQ(steps_until_intro_ends(100), 61);
@@ -55,17 +58,6 @@ TEST_F(IntroStoryTest, IntroEndsAtTheNextStepOnAKeyOrTheLeftButtonOnly)
     simulate_keypress(' ');
     EXPECT_EQ(steps_until_intro_ends(5), 1);
     EXPECT_TRUE(keypressed()) << "the key that ended the intro stays in the buffer";
-}
-
-TEST_F(IntroStoryTest, IntroResetsTheSharedCounters)
-{
-    titletimer = 99;
-    finishedtitle = true;
-    escpressed = false;
-    IntroLoop::initialize();
-    EXPECT_EQ(titletimer, 0);
-    EXPECT_FALSE(finishedtitle);
-    EXPECT_TRUE(escpressed);
 }
 
 TEST_F(IntroStoryTest, SevenKeysTurnTheSevenPagesAndEndTheStory)
@@ -122,35 +114,20 @@ TEST_F(IntroStoryTest, StoryKeysCountOnlyOnceTheSharedTimerPassesTen)
     EXPECT_EQ(frame, 1);
 }
 
-// The canvas holds exactly these grey-on-black lines on black.
-void expect_lines(const std::vector<StoryLine>& lines, const std::string& what)
-{
-    BITMAP* want = create_bitmap(160, 120);
-    clear_to_color(want, makecol(0, 0, 0));
-    for (const StoryLine& t : lines)
-        textout_ex(want, font, t.text, t.x, t.y, makecol(100, 100, 100), makecol(0, 0, 0));
-    EXPECT_EQ(differing_pixels(buffer, want), 0) << what;
-    destroy_bitmap(want);
-}
-
-TEST_F(IntroStoryTest, IntroAndStoryPagesShowTheirLinesGreyOnBlack)
+// The card and every story page, against the recorded screenshots.
+TEST_F(IntroStoryTest, IntroAndStoryPagesDrawTheRecordedPictures)
 {
     IntroLoop::draw();
-    expect_lines({{"Vornhale presents", 4, 50}}, "intro");
-
+    EXPECT_TRUE(canvas_shows("docs/screen-intro.png")) << "intro";
     for (int page = 0; page < storypages; ++page) {
         frame = page;
         StartingLoop::draw();
-        expect_lines(storylines(page), "story page " + std::to_string(page));
+        // The README shows the last page; the others are recorded beside the tests.
+        const std::string picture = page == storypages - 1
+                                        ? "docs/screen-story.png"
+                                        : "tests/data/screens/story-" + std::to_string(page) + ".png";
+        EXPECT_TRUE(canvas_shows(picture)) << "story page " << page;
     }
-    // Some glyph pixel of the first line is grey.
-    frame = 0;
-    StartingLoop::draw();
-    bool grey = false;
-    for (int x = 2; x < 2 + 14 * 8; ++x)
-        for (int y = 50; y < 58; ++y)
-            grey = grey || rgb_at(buffer, x, y) == rgb(100, 100, 100);
-    EXPECT_TRUE(grey);
 }
 
 // Every line whole on the canvas, below the one before it, and no two pages

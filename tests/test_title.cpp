@@ -6,6 +6,7 @@
 #include "screens/title.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct TitleCase {
     bool quit;
 };
 
-class TitleTest : public ::testing::TestWithParam<TitleCase> {
+class TitleScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,6 +34,8 @@ protected:
         quit = false;
     }
 };
+
+class TitleTest : public TitleScreen, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(TitleTest, KeysActOnFreshPressesOnly)
 {
@@ -67,42 +70,47 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"HeldEscActsAfterRelease", {"E", "", "E"}, 0, false, true}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
-TEST(TitleScreen, EveryEntryStartsOnStartWithKeysMarkedHeld)
+// Steps the title once for each key state of `steps`.
+void run_title(std::initializer_list<const char*> steps)
 {
-    headless_allegro();
-    TitleLoop::selected = 1;
-    TitleLoop::begin = true;
-    TitleLoop::upheld = TitleLoop::downheld = TitleLoop::spaceheld = escpressed = false;
-    TitleLoop::initialize();
-    EXPECT_EQ(TitleLoop::selected, 0);
-    EXPECT_FALSE(TitleLoop::begin);
-    EXPECT_TRUE(TitleLoop::upheld && TitleLoop::downheld && TitleLoop::spaceheld && escpressed);
+    for (const char* keys : steps) {
+        set_keys(keys);
+        TitleLoop::logic();
+    }
 }
 
-// The title picture for each highlighted item, against the same texts set by
-// hand at their places.
-TEST(TitleScreen, DrawsTitleAndMenuOnRed)
+// What a visit leaves (Exit highlighted, a game begun) is gone when the title
+// is entered again: Space, pressed anew, begins a game.
+TEST_F(TitleScreen, EnteredAgainItOffersStartAndWaitsForAFreshPress)
 {
-    headless_allegro();
-    BITMAP* want = create_bitmap(160, 120);
-    const int white = makecol(255, 255, 255), black = makecol(0, 0, 0), grey = makecol(100, 100, 100);
-    for (int sel = 0; sel < 2; ++sel) {
+    TitleLoop::initialize();
+    run_title({"", "D"});
+    ASSERT_EQ(TitleLoop::selected, 1);
+    TitleLoop::initialize();
+    run_title({"", "S"});
+    ASSERT_TRUE(TitleLoop::begin) << "Space on entering again takes Start";
+    TitleLoop::initialize();
+    EXPECT_FALSE(TitleLoop::quitcondition()) << "a begun game is not begun again on entry";
+    run_title({"S", "S"});
+    EXPECT_FALSE(TitleLoop::quitcondition()) << "Space held from before is no fresh press";
+    run_title({"", "S"});
+    EXPECT_TRUE(TitleLoop::begin);
+    EXPECT_FALSE(quit);
+}
+
+// The picture for each highlighted item, against the recorded screenshots.
+TEST_F(TitleScreen, DrawsTheRecordedPictureForEachItem)
+{
+    const struct {
+        int selected;
+        const char* picture;
+    } cases[] = {{0, "docs/screen-title.png"}, {1, "tests/data/screens/title-exit.png"}};
+    for (const auto& c : cases) {
         TitleLoop::initialize();
-        TitleLoop::selected = sel;
+        TitleLoop::selected = c.selected;
         TitleLoop::draw();
-        clear_to_color(want, makecol(255, 0, 0));
-        textout_ex(want, font, "Brakmoor", 8, 45, makecol(240, 126, 114), black);
-        textout_ex(want, font, "Start", 59, 60, sel == 0 ? grey : white, sel == 0 ? white : black);
-        textout_ex(want, font, "Exit", 59, 82, sel == 1 ? grey : white, sel == 1 ? white : black);
-        EXPECT_EQ(differing_pixels(buffer, want), 0) << "item " << sel << " highlighted";
+        EXPECT_TRUE(canvas_shows(c.picture)) << "item " << c.selected << " highlighted";
     }
-    // The highlighted item's background is white over its whole cell row.
-    TitleLoop::selected = 0;
-    TitleLoop::draw();
-    EXPECT_EQ(rgb_at(buffer, 59, 60), rgb(255, 255, 255));
-    EXPECT_EQ(rgb_at(buffer, 98, 67), rgb(255, 255, 255));
-    EXPECT_EQ(rgb_at(buffer, 0, 0), rgb(255, 0, 0));
-    destroy_bitmap(want);
 }
 
 }  // namespace

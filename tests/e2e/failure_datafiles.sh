@@ -85,8 +85,9 @@ flipper=$!
 trap 'kill $flipper 2>/dev/null; e2e_cleanup' EXIT
 for run in 1 2 3 4 5 6; do
   case="swapped, start $run"
+  rm -f "$E2E_DIR/audio.wav"
   start_to_title "$dir"
-  sleep 0.5   # the music starts after the intro
+  wait_more_sound 0.5 "$case"  # the music, loaded or refused, starts with the title
   leave
   out=$(cat "$E2E_DIR/stdout")
   [ "$out" = "" ] || [ "$out" = BORKED ] || fail "$case: standard output '$out'"

@@ -73,9 +73,11 @@ AC
   wait_until 10 "sound: standard error quiet" settled
   before=$(wc -l <"$E2E_DIR/stderr")
   [ "$before" -le 40 ] || fail "sound: $before lines on standard error"
-  sleep 2
-  expect_eq "$(wc -l <"$E2E_DIR/stderr")" "$before" "sound: lines on standard error 2 s later"
+  # The game runs on: the title, where the music starts, answers the arrows.
   tap_until "" "sound: the title" on_screen is_title
+  press_until Down "sound: Exit highlighted" on_screen title_selected_is 1
+  press_until Up "sound: Start highlighted" on_screen title_selected_is 0
+  expect_eq "$(wc -l <"$E2E_DIR/stderr")" "$before" "sound: lines on standard error once the title answered"
   xdotool keydown Escape
   await_exit 10
   expect_eq "$status" 0 "sound: exit status"

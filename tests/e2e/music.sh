@@ -36,16 +36,16 @@ for try in 1 2 3; do
   rm -f "$E2E_DIR/audio.wav"
 done
 wait_title 1
-# Then each screen plays a while.
-sleep 2
+# Then each screen plays a while: seconds of sound captured while it shows.
+wait_more_sound 2 "the title"
 start_story
-sleep 1
+wait_more_sound 1 "the first story page"
 tap_until "" "story page 1" on_screen story_page_is 1
-sleep 1
+wait_more_sound 1 "the second story page"
 skip_story
-sleep 2
+wait_more_sound 2 "the game"
 abandon_game
-sleep 3
+wait_more_sound 3 "the title again"
 leave_title
 
 wav="$E2E_DIR/audio.wav"

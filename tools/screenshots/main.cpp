@@ -4,6 +4,9 @@
 // scripted game at a chosen step; the game-over screen follows the script's end.
 // With FIRST and COUNT it also saves every third of COUNT steps from FIRST,
 // 2x enlarged, as anim-NNNN.bmp: frames of the game at its pace of 10 a second.
+// The screens the README does not show (the other story pages, Exit
+// highlighted, a murder) are saved at the canvas's size as
+// canvas-NAME.bmp, the unit tests' recorded pictures.
 //
 //   brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR [FIRST COUNT]    (from the repository root)
 #include "frame/canvas.h"
@@ -72,7 +75,14 @@ int main(int argc, char** argv)
     TitleLoop::initialize();
     TitleLoop::draw();
     ok = ok && save(outdir, "title");
-    frame = 6;
+    TitleLoop::selected = 1;
+    TitleLoop::draw();
+    ok = ok && save(outdir, "canvas-title-exit", 1);
+    for (frame = 0; frame < storypages - 1; ++frame) {
+        StartingLoop::draw();
+        ok = ok && save(outdir, "canvas-story-" + std::to_string(frame), 1);
+    }
+    frame = storypages - 1;
     StartingLoop::draw();
     ok = ok && save(outdir, "story");
 
@@ -101,5 +111,8 @@ int main(int argc, char** argv)
     GameOverLoop::initialize();
     GameOverLoop::draw();
     ok = ok && save(outdir, "gameover");
+    deathbymurder = true;  // the recorded game is lost by shrinking
+    GameOverLoop::draw();
+    ok = ok && save(outdir, "canvas-gameover-murder", 1);
     return ok ? 0 : 1;
 }

@@ -73,6 +73,17 @@ window_state_is() { [ "$(window_state)" = "$1" ]; }
 sound_on() { [ ! -f "$(dirname "$E2E_BIN")/allegro.cfg" ]; }
 sound_taken() { [ "$(stat -c %s "$E2E_DIR/audio.wav" 2>/dev/null || echo 0)" -ge "$1" ]; }
 wait_sound() { sound_on || return 0; wait_until 20 "${2:-}${2:+: }$1 bytes of sound" sound_taken "$1"; }
+# A wait until the capture holds $1 more seconds of sound than now, at the
+# rate its WAV header gives: what a screen has played while it showed.
+wait_more_sound() {
+  sound_on || return 0
+  wait_sound 44 "${2:-}"
+  local now rate
+  now=$(stat -c %s "$E2E_DIR/audio.wav")
+  rate=$(od -An -tu4 -j28 -N4 "$E2E_DIR/audio.wav" | tr -d ' ')
+  [ "${rate:-0}" -gt 0 ] || fail "${2:-}${2:+: }no byte rate in the capture's header"
+  wait_sound "$(awk -v n="$now" -v r="$rate" -v s="$1" 'BEGIN { printf "%d", n + r * s }')" "${2:-}"
+}
 
 # Waits up to 10 s for the intro card's first frame; E2E_T_INTRO is when it was seen.
 wait_intro() {
@@ -140,31 +151,20 @@ text_line() {
   echo "$1:$(( ($2 - $1 + 8) / 8 ))"
 }
 
-# Each story page's text_line of rows 50, 60, 70 and 80, a page a line, from
-# the game's page table.  Glyphs of "i" begin one pixel into their character cell.
-E2E_STORY=$(awk '
-  /^const Page pages\[/ { on = 1; page = -1; next }
-  on && /^};/ { on = 0 }
-  on {
-    if ($0 ~ /\{\{\{/) page++
-    s = $0
-    while (match(s, /\{"[^"]*", *[0-9]+, *[0-9]+\}/)) {
-      m = substr(s, RSTART + 2, RLENGTH - 3); s = substr(s, RSTART + RLENGTH)
-      text = m; sub(/".*/, "", text); split(substr(m, length(text) + 2), xy, /[ ,]+/)
-      sig[page, xy[3]] = (xy[2] + (substr(text, 1, 1) == "i")) ":" length(text)
-    }
-  }
-  END {
-    for (p = 0; p <= page; p++) {
-      line = ""
-      for (y = 50; y <= 80; y += 10) line = line (y > 50 ? " " : "") ((p, y) in sig ? sig[p, y] : "none")
-      print line
-    }
-  }' "$E2E_ROOT/src/screens/intro.cpp")
-[ -n "$E2E_STORY" ] || { echo "no story pages read from src/screens/intro.cpp" >&2; exit 1; }
+# Each story page's text_line of rows 50, 60, 70 and 80, a page a line, as
+# the game draws them (brakmoor-story-lines), read once.
+E2E_STORY=""
+story_lines() {
+  [ -z "$E2E_STORY" ] || return 0
+  local tool
+  tool_beside_game tool brakmoor-story-lines
+  E2E_STORY=$("$tool") || fail "brakmoor-story-lines failed"
+  [ -n "$E2E_STORY" ] || fail "brakmoor-story-lines printed no page"
+}
 
 # The story page shown (0 to 6), or "none(...)".
 story_page() {
+  story_lines
   [ "$(canvas_pixel 0 0)" = "0,0,0" ] || { echo none; return; }
   local sig="$(text_line 50) $(text_line 60) $(text_line 70) $(text_line 80)" page=0 line
   while read -r line; do
