@@ -34,7 +34,7 @@ constexpr int forkarmup = 28;      // masked, on the cell above the fork
 constexpr int forkarmdown = 68;    // masked, below
 constexpr int forkarmleft = 47;    // masked, left
 constexpr int forkarmright = 49;   // masked, right
-constexpr int tile_player = 200;   // masked, plus the player's facing; tools/icon.cmake reads this line
+constexpr int tile_player = 200;   // masked, plus the player's facing; the icons show it (tools/icon/player_tile.cpp)
 
 using Cell = std::pair<int, int>;  // (x, y)
 

@@ -16,8 +16,8 @@ constexpr int introsteps = 60;  // the card ends by itself after this many steps
 constexpr int storyguard = 10;  // keys are not taken until titletimer passes this
 constexpr int lastpage = storypages - 1;
 
-// The end-to-end tests read this table (tests/e2e/lib/signatures.sh) to tell
-// the pages apart on the screen.
+// The story's pages; tests/story_lines.cpp draws them for the end-to-end
+// tests, which tell the pages apart on the screen by them.
 struct Page {
     StoryLine lines[4];
     int count;
