@@ -34,12 +34,14 @@ const char* const usagetext =
     "  --no-record     record nothing (the default)\n"
     "  --play FILE     show the recorded game in FILE (a lost one then its\n"
     "                  game-over screen) and exit; Esc leaves at once\n"
+    "  --best          list the ten best recorded games, best score first, and exit\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
     "Keys:\n"
     "  maker's card    any key or the left mouse button skips it\n"
-    "  title           Up or Down chooses Start or Exit, Space takes it, Esc leaves\n"
+    "  title           Up or Down chooses Start or Exit, Space takes it, Esc leaves,\n"
+    "                  B shows the best games (Space watches one, Esc returns)\n"
     "  story           any key turns the page; a key with Esc held skips the rest\n"
     "  game            the arrow keys move (only onto blood) or turn, Esc abandons\n"
     "                  the game, P or Pause pauses and resumes it, M mutes and\n"
@@ -111,7 +113,7 @@ const std::vector<Option> commandoptions = {
     {"--window", ""},    {"--scale", "N"},      {"--desktop", ""},   {"--fullscreen", ""},
     {"--low-power", ""}, {"--no-low-power", ""}, {"--volume", "N"},   {"--mute", ""},
     {"--no-mute", ""},   {"--record", ""},       {"--no-record", ""}, {"--play", "FILE"},
-    {"--help", ""},      {"--version", ""},
+    {"--best", ""},      {"--help", ""},      {"--version", ""},
 };
 
 std::string usage()
@@ -155,6 +157,8 @@ CommandLine parse_command_line(int argc, const char* const* argv)
             cl.help = true;
         else if (arg == "--version")
             cl.version = true;
+        else if (arg == "--best")
+            cl.best = true;
         else if (arg == "--low-power")
             cl.choices.lowpower = true;
         else if (arg == "--no-low-power")

@@ -27,6 +27,7 @@ struct CommandLine {
     bool help = false;     // --help: print the usage, exit 0
     bool version = false;  // --version: print the version, exit 0
     std::string play;      // --play FILE: the replay to show; empty for none
+    bool best = false;     // --best: list the best recorded games, exit
     std::string error;     // what is wrong with the command line; empty when nothing
 };
 
