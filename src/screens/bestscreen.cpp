@@ -209,8 +209,11 @@ void BestLoop::logic()
 void BestLoop::draw()
 {
     clear_to_color(buffer, makecol(255, 0, 0));
-    textout_ex(buffer, font, "Best games", 8, 2, makecol(240, 126, 114), makecol(0, 0, 0));
+    const int heading = makecol(240, 126, 114);
+    line("Best games", 1, heading);
     const bool reading = reader >= 0;
+    if (!best.empty())
+        line(" # Score Size/Max", 11, heading);
     if (best.empty() && !reading) {
         const char* const* text;
         static const char* const none[] = {"No games kept.", "Play with", "--record, or", "record = yes",
@@ -223,8 +226,8 @@ void BestLoop::draw()
     char row[48];
     for (std::size_t i = 0; i < best.size(); ++i) {
         const GameFigures& f = best[i].figures;
-        std::snprintf(row, sizeof row, "%2zu %4u %3u/%u", i + 1, f.score, f.size, f.largest);
-        const int y = 13 + 9 * static_cast<int>(i);
+        std::snprintf(row, sizeof row, "%2zu%6u %4u/%u", i + 1, f.score, f.size, f.largest);
+        const int y = 21 + 8 * static_cast<int>(i);
         if (static_cast<int>(i) == selected)
             line(row, y, makecol(100, 100, 100), makecol(255, 255, 255));
         else
@@ -241,6 +244,8 @@ void BestLoop::draw()
 }
 
 std::string BestLoop::chosen() { return chosenname; }
+
+bool BestLoop::reading() { return reader >= 0; }
 
 void BestLoop::finish() { end_reader(true); }
 

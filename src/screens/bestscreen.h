@@ -16,6 +16,8 @@ struct BestLoop {
     static void draw();
     // The file chosen with Space, in the replay folder; empty when Esc went back.
     static std::string chosen();
+    // The folder is still being read.
+    static bool reading();
     // Stops the reading of the folder if it still runs, and keeps what it read in the index.
     static void finish();
 };
