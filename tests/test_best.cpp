@@ -5,6 +5,7 @@
 // replay passed over; an empty folder told how to record.
 #include "headless.h"
 #include "screens/best.h"
+#include "screens/bestscreen.h"
 #include "screens/runner.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,63 @@ TEST_F(BestTest, TheReportHasARowForEachGameAndAnEmptyFolderSaysHowToRecord)
         EXPECT_NE(told.find("--record"), std::string::npos) << told;
         EXPECT_NE(told.find("record = yes"), std::string::npos) << told;
     }
+}
+
+// The screen: its list read by a process of its own, then indexed; the keys.
+TEST_F(BestTest, TheScreenReadsTheFolderAsideThenChoosesWithTheArrowsAndSpace)
+{
+    headless_allegro();
+    release_input();
+    const std::string data = root + "/data", cache = root + "/cache";
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((data + "/brakmoor").c_str(), 0700), 0);
+    ASSERT_EQ(rename(dir.c_str(), (data + "/brakmoor/replays").c_str()), 0);
+    const char* const olddata = std::getenv("XDG_DATA_HOME");
+    const char* const oldcache = std::getenv("XDG_CACHE_HOME");
+    const std::string keptdata = olddata ? olddata : "", keptcache = oldcache ? oldcache : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+
+    // Steps with the keys `down` down (U, D, S, E), each after a step with none.
+    const auto press = [](const std::string& down) {
+        set_keys("");
+        BestLoop::logic();
+        set_keys(down);
+        BestLoop::logic();
+    };
+    BestLoop::selected = 0;
+    BestLoop::initialize();
+    EXPECT_TRUE(BestLoop::reading());
+    while (BestLoop::reading()) {
+        press("");
+        usleep(1000);
+    }
+    EXPECT_EQ(read_index(cache + "/brakmoor/best.json").size(), 7u);
+    press("D");
+    press("D");
+    press("U");
+    EXPECT_FALSE(BestLoop::quitcondition());
+    press("S");
+    EXPECT_TRUE(BestLoop::quitcondition());
+    EXPECT_EQ(BestLoop::chosen(), "lost300.json");
+
+    // Back from the game: the index holds the folder, the row stays.
+    BestLoop::initialize();
+    EXPECT_FALSE(BestLoop::reading());
+    set_keys("S");  // held from before: nothing
+    BestLoop::logic();
+    EXPECT_FALSE(BestLoop::quitcondition());
+    press("U");
+    press("U");  // from the first row to the last
+    press("S");
+    EXPECT_EQ(BestLoop::chosen(), expected.back().first);
+    BestLoop::initialize();
+    press("E");
+    EXPECT_TRUE(BestLoop::quitcondition());
+    EXPECT_EQ(BestLoop::chosen(), "");
+    release_input();
+    olddata ? setenv("XDG_DATA_HOME", keptdata.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    oldcache ? setenv("XDG_CACHE_HOME", keptcache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace
