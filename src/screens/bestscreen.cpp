@@ -185,6 +185,9 @@ void BestLoop::initialize()
     else if (!foldererror && index.size() != entries.size())
         keep_index();  // files went
     best = best_of(entries);
+    // A file gone since the row was chosen.
+    if (selected >= static_cast<int>(best.size()))
+        selected = best.empty() ? 0 : static_cast<int>(best.size()) - 1;
 }
 
 bool BestLoop::quitcondition() { return back || !chosenname.empty(); }
@@ -194,8 +197,6 @@ void BestLoop::logic()
     if (reader >= 0 && drain_reader())
         best = best_of(entries);
     const int rows = static_cast<int>(best.size());
-    if (selected >= rows)
-        selected = rows ? rows - 1 : 0;
     if (fresh(key[KEY_UP], upheld) && rows)
         selected = (selected + rows - 1) % rows;
     if (fresh(key[KEY_DOWN], downheld) && rows)
@@ -215,11 +216,10 @@ void BestLoop::draw()
     if (!best.empty())
         line(" # Score Size/Max", 11, heading);
     if (best.empty() && !reading) {
-        const char* const* text;
         static const char* const none[] = {"No games kept.", "Play with", "--record, or", "record = yes",
                                            "in the settings,", "to keep them.", nullptr};
         static const char* const cannot[] = {"The replays", "cannot be read.", nullptr};
-        text = foldererror && foldererror != ENOENT ? cannot : readerfailed ? cannot : none;
+        const char* const* text = (foldererror && foldererror != ENOENT) || readerfailed ? cannot : none;
         for (int i = 0; text[i]; ++i)
             line(text[i], 20 + 11 * i);
     }
