@@ -157,6 +157,10 @@ TEST_F(BestTest, EqualScoresGoByTheLargestSizeThenTheEarlierGame)
     EXPECT_EQ(l.best[3].file.name, "c.json");
     EXPECT_EQ(l.best[4].file.name, "murder.json");
     EXPECT_EQ(l.best[5].file.name, "b.json");
+    // A name that is not UTF-8 is listed too, though no index entry can match it.
+    put("\xff.json", whole("tests/golden/long.json"));
+    EXPECT_EQ(listed().best[1].file.name, "\xff.json");  // the same game as long.json, later
+    EXPECT_EQ(listed().read, 1u);
     for (int i = 0; i < 12; ++i)
         put("more" + std::to_string(i) + ".json", whole("tests/golden/esc.json"));
     EXPECT_EQ(listed().best.size(), bestshown);

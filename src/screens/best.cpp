@@ -105,7 +105,9 @@ std::string entry_line(const ReplayEntry& e)
         j["largest"] = e.figures.largest;
         j["end"] = endname(e.figures.end);
     }
-    return j.dump();
+    // A name that is not UTF-8 is kept with U+FFFD in its place: such a file
+    // never matches its entry and is played again each time.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 ReplayEntry entry_from_line(const std::string& line)
