@@ -279,6 +279,25 @@ TEST_F(BestTest, TheScreenReadsTheFolderAsideThenChoosesWithTheArrowsAndSpace)
     press("E");
     EXPECT_TRUE(BestLoop::quitcondition());
     EXPECT_EQ(BestLoop::chosen(), "");
+
+    // Left while it reads: what came is kept whole, and the next visit reads the rest.
+    const std::string more = whole("tests/golden/long.json");
+    for (int i = 0; i < 100; ++i)
+        std::ofstream(data + "/brakmoor/replays/more" + std::to_string(i) + ".json") << more;
+    BestLoop::initialize();
+    EXPECT_TRUE(BestLoop::reading());
+    press("");
+    BestLoop::finish();
+    EXPECT_FALSE(BestLoop::reading());
+    const std::size_t kept = read_index(cache + "/brakmoor/best.json").size();
+    EXPECT_GE(kept, 7u);
+    BestLoop::initialize();
+    EXPECT_EQ(BestLoop::reading(), kept < 107u);
+    while (BestLoop::reading()) {
+        press("");
+        usleep(1000);
+    }
+    EXPECT_EQ(read_index(cache + "/brakmoor/best.json").size(), 107u);
     release_input();
     olddata ? setenv("XDG_DATA_HOME", keptdata.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     oldcache ? setenv("XDG_CACHE_HOME", keptcache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
