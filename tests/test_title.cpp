@@ -79,6 +79,39 @@ void run_title(std::initializer_list<const char*> steps)
     }
 }
 
+TEST_F(TitleScreen, BAsksForTheBestGamesOnAFreshPressUnlessSpaceOrEscActs)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> steps;  // keys, and B down
+        bool best;
+    };
+    const Case cases[] = {
+        {"a press", {{"", false}, {"", true}}, true},
+        {"held from before, then let go", {{"", true}, {"", true}, {"", false}}, false},
+        {"held from before, pressed again", {{"", true}, {"", false}, {"", true}}, true},
+        {"with Space on Start", {{"", false}, {"S", true}}, false},
+        {"with Esc", {{"", false}, {"E", true}}, false},
+    };
+    for (const Case& c : cases) {
+        quit = false;
+        TitleLoop::initialize();
+        for (const auto& [keys, b] : c.steps) {
+            set_keys(keys);
+            key[KEY_B] = b;
+            TitleLoop::logic();
+        }
+        EXPECT_EQ(TitleLoop::best, c.best) << c.name;
+        EXPECT_EQ(TitleLoop::quitcondition(), c.best || TitleLoop::begin || quit) << c.name;
+        EXPECT_EQ(TitleLoop::selected, 0) << c.name;
+    }
+    key[KEY_B] = 0;
+    release_input();
+    quit = false;
+    TitleLoop::initialize();
+    EXPECT_FALSE(TitleLoop::best);
+}
+
 // What a visit leaves (Exit highlighted, a game begun) is gone when the title
 // is entered again: Space, pressed anew, begins a game.
 TEST_F(TitleScreen, EnteredAgainItOffersStartAndWaitsForAFreshPress)

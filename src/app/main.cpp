@@ -9,6 +9,8 @@
 #include "platform/options.h"
 #include "platform/savefile.h"
 #include "platform/settings.h"
+#include "screens/best.h"
+#include "screens/bestscreen.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
 #include "screens/intro.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
         std::fputs(cl.help ? usage().c_str() : "brakmoor " BRAKMOOR_VERSION "\n", stdout);
         return 0;
     }
+    if (cl.best)
+        return print_best();
     if (!cl.play.empty()) {
         try {
             playback = read_replay(cl.play);
@@ -66,6 +70,10 @@ int main(int argc, char** argv)
         loop<TitleLoop>();
         if (quit)
             return 0;
+        if (TitleLoop::best) {
+            show_best();
+            continue;
+        }
         loop<StartingLoop>();
         if (settled.record)
             loop<RecordedGameLoop>();

@@ -242,6 +242,24 @@ is refused.)roff",
                 "change its pace (1x, 2x, 4x, 8x), and paused, `.` shows one more step"}}),
         action("", "",
                [](CommandLine& cl, const std::string&) {
+                   cl.best = true;
+                   return true;
+               },
+               {{"--best", "", "", "list the ten best recorded games, best score first, and exit",
+                 "list the ten best recorded games, best score first, and exit; see "
+                 "[The best games](#the-best-games)",
+                 R"roff(List the ten best games of the replay folder, best score first, and exit:
+rank, score, final and largest size, how the game ended (lost, abandoned,
+cut short), when it was played (the file's modification time, as replays
+hold no time) and the file's name.
+The figures come from playing each replay, never from its name; each file
+is played once, its figures kept in
+.IR $XDG_CACHE_HOME/brakmoor/best.json .
+A file that is not a replay is passed over with one line on standard error;
+an empty or missing folder says how to record games.)roff",
+                 "list the ten best recorded games, best score first, and exit"}}),
+        action("", "",
+               [](CommandLine& cl, const std::string&) {
                    cl.help = true;
                    return true;
                },

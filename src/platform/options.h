@@ -11,6 +11,7 @@
 struct CommandLine {
     Choices choices;
     bool help = false;     // --help: print the usage, exit 0
+    bool best = false;     // --best: list the best recorded games, exit 0
     bool version = false;  // --version: print the version, exit 0
     std::string play;      // --play FILE or a FILE alone: the replay to show; empty for none
     std::string error;     // what is wrong with the command line; empty when nothing

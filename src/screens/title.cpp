@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The title menu: the choice between Start and Exit on the arrows, taken
-// with Space, Esc to leave, and its picture.  The latches make every key act
-// on a fresh press only.
+// with Space, Esc to leave, B for the best games, and its picture.  The
+// latches make every key act on a fresh press only.
 #include "screens/title.h"
 
 #include "frame/canvas.h"
@@ -14,6 +14,8 @@ int TitleLoop::selected = 0;
 bool TitleLoop::upheld = false;
 bool TitleLoop::downheld = false;
 bool TitleLoop::spaceheld = true;
+bool TitleLoop::best = false;
+bool TitleLoop::bheld = true;
 
 namespace {
 
@@ -47,10 +49,12 @@ void TitleLoop::initialize()
     upheld = true;
     downheld = true;
     spaceheld = true;
+    best = false;
+    bheld = true;
     escpressed = true;
 }
 
-bool TitleLoop::quitcondition() { return quit || begin; }
+bool TitleLoop::quitcondition() { return quit || begin || best; }
 
 void TitleLoop::logic()
 {
@@ -69,6 +73,8 @@ void TitleLoop::logic()
     } else {
         spaceheld = false;
     }
+    best = best || (key[KEY_B] && !bheld && !begin && !quit);
+    bheld = key[KEY_B];
 }
 
 void TitleLoop::draw()

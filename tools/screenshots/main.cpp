@@ -8,11 +8,16 @@
 // highlighted, a murder) are saved at the canvas's size as
 // canvas-NAME.bmp, the unit tests' recorded pictures.
 //
+// With --best it draws only the best-games screen of the replay folder, as
+// B on the title shows it once the folder is read, into OUTDIR/best.bmp.
+//
 //   brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR [FIRST COUNT]    (from the repository root)
+//   brakmoor-screenshots --best OUTDIR
 #include "frame/canvas.h"
 #include "frame/flags.h"
 #include "headless/session.h"
 #include "headless/setup.h"
+#include "screens/bestscreen.h"
 #include "screens/game.h"
 #include "screens/gameover.h"
 #include "screens/intro.h"
@@ -24,6 +29,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -45,8 +51,23 @@ bool save(const std::string& dir, const std::string& name, int scale = 4)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--best") {
+        if (!headless_allegro()) {
+            std::cerr << "brakmoor-screenshots: cannot bring up Allegro\n";
+            return 1;
+        }
+        BestLoop::initialize();
+        while (BestLoop::reading()) {
+            BestLoop::logic();
+            usleep(1000);
+        }
+        BestLoop::logic();
+        BestLoop::draw();
+        return save(argv[2], "best") ? 0 : 1;
+    }
     if (argc != 4 && argc != 6) {
-        std::cerr << "usage: brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR [FIRST COUNT]\n";
+        std::cerr << "usage: brakmoor-screenshots SCRIPT.json GAME_STEP OUTDIR [FIRST COUNT]\n"
+                     "       brakmoor-screenshots --best OUTDIR\n";
         return 2;
     }
     const std::string outdir = argv[3];
