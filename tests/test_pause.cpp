@@ -13,7 +13,11 @@
 #include "platform/settings.h"
 #include "playfield/grid.h"
 #include "playfield/lists.h"
+#include "screens/bestscreen.h"
 #include "screens/game.h"
+#include "screens/gameover.h"
+#include "screens/intro.h"
+#include "screens/title.h"
 #include "screens/replay.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +334,48 @@ TEST_F(PauseTest, TheSignNeverCoversThePlayersFigure)
     EXPECT_GT(moved, 0) << "the sign never had to move";
     destroy_bitmap(tilemap);
     tilemap = nullptr;
+}
+
+// The sign's place on every screen but the game holds only the screen's
+// background: paused there (a window without the focus), it hides no text.
+TEST_F(PauseTest, TheSignsPlaceOnEveryOtherScreenHoldsNothing)
+{
+    const auto blank = [](const char* what) {
+        const std::string background = rgb_at(buffer, pausesignx, pausesigny);
+        for (int y = pausesigny; y < pausesigny + pausesignh; ++y)
+            for (int x = pausesignx; x < pausesignx + pausesignw; ++x)
+                if (rgb_at(buffer, x, y) != background) {
+                    ADD_FAILURE() << what << ": the sign would hide canvas " << x << "," << y;
+                    return;
+                }
+    };
+    IntroLoop::draw();
+    blank("the maker's card");
+    for (frame = 0; frame < storypages; ++frame) {
+        StartingLoop::draw();
+        blank(("story page " + std::to_string(frame)).c_str());
+    }
+    frame = 0;
+    for (int s : {0, 1}) {
+        TitleLoop::initialize();
+        TitleLoop::selected = s;
+        TitleLoop::draw();
+        blank("the title");
+    }
+    for (bool murder : {false, true}) {
+        deathbymurder = murder;
+        GameOverLoop::draw();
+        blank("the game-over screen");
+    }
+    deathbymurder = false;
+    paused = true;  // the best games leave out their lines below the list
+    BestLoop::initialize();
+    while (BestLoop::reading())
+        BestLoop::logic();
+    BestLoop::draw();
+    blank("the best games");
+    paused = false;
+    BestLoop::finish();
 }
 
 TEST_F(PauseTest, InLowPowerTheSameCanvasIsPresentedAgainWhenTheSignComesOrGoes)

@@ -227,12 +227,16 @@ void BestLoop::draw()
     for (std::size_t i = 0; i < best.size(); ++i) {
         const GameFigures& f = best[i].figures;
         std::snprintf(row, sizeof row, "%2zu%6u %4u/%u", i + 1, f.score, f.size, f.largest);
-        const int y = 21 + 8 * static_cast<int>(i);
+        const int y = 20 + 8 * static_cast<int>(i);
         if (static_cast<int>(i) == selected)
             line(row, y, makecol(100, 100, 100), makecol(255, 255, 255));
         else
             line(row, y);
     }
+    // Paused (a window without the focus), the pause sign stands where the
+    // lines below the list are, and they are left out.
+    if (paused)
+        return;
     if (reading) {
         std::snprintf(row, sizeof row, "Read %zu/%zu", entries.size(), files);
         line(row, 103);
