@@ -408,16 +408,54 @@ TEST(TileColours, EveryPairAPlayerTellsApartDiffersByThirtyInEveryView)
     std::cout << table.str();
 }
 
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }  // WCAG 2
+
 TEST(TileColours, BloodStandsOutFromGrassByThreeToOneInLuminance)
 {
     const double grass = luminance(seenby(tile_grass).front());
     for (int c : bloodcodes) {
         const double blood = luminance(seenby(c).front());
-        const double ratio = (std::max(blood, grass) + 0.05) / (std::min(blood, grass) + 0.05);  // WCAG 2
+        const double ratio = contrast(blood, grass);
         std::ostringstream line;
         line << "blood tile " << c << " against grass: " << std::fixed << std::setprecision(2) << ratio << ":1\n";
         std::cout << line.str();
         EXPECT_GE(ratio, 3.0) << "blood tile " << c;
+    }
+}
+
+// The ruler walks only on blood and is the one figure the player follows, so
+// its whole figure, not just the crown, stands 3:1 apart from every shade the
+// blood tiles hold, pixel by pixel.  Only its eyes, two pixels at most, may
+// be darker.
+TEST(TileColours, TheRulerStandsOutFromEveryShadeOfBloodByThreeToOne)
+{
+    std::set<Rgb> shades;
+    for (int c : bloodcodes)
+        for (const Rgb& p : sheet().pixels(c))
+            shades.insert(p);
+    for (int d = 0; d < 4; ++d) {
+        const int code = tile_player + d;
+        int inked = 0, under = 0;
+        double weakest = 1e9;  // of the pixels that pass
+        for (const Rgb& p : sheet().pixels(code)) {
+            if (p == mask)
+                continue;
+            ++inked;
+            double ratio = 1e9;
+            for (const Rgb& s : shades)
+                ratio = std::min(ratio, contrast(luminance(linear(p)), luminance(linear(s))));
+            if (ratio < 3.0)
+                ++under;
+            else
+                weakest = std::min(weakest, ratio);
+        }
+        std::ostringstream line;
+        line << "ruler tile " << code << ": " << under << " of " << inked << " pixels under 3:1 against blood";
+        if (under < inked)
+            line << ", the rest at " << std::fixed << std::setprecision(2) << weakest << ":1 or more";
+        line << "\n";
+        std::cout << line.str();
+        EXPECT_LE(under, 2) << "ruler tile " << code << " hides in the blood";
     }
 }
 
