@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installation: the game binary out of the PATH, its data, the launcher
-# `brakmoor`, the menu entry, the AppStream metadata, the icons made from the
-# tile sheet, the manual page and the player's guide with the pictures it
-# shows.  BRAKMOOR_GAMES_LAYOUT places them as Debian's policy places a game;
-# the Debian package (debian/rules) turns it on.
+# `brakmoor`, the menu entry, the type of a replay file (which the menu entry
+# opens), the AppStream metadata, the icons made from the tile sheet, the
+# manual page and the player's guide with the pictures it shows.
+# BRAKMOOR_GAMES_LAYOUT places them as Debian's policy places a game; the
+# Debian package (debian/rules) turns it on.
 include(GNUInstallDirs)
 
 option(BRAKMOOR_GAMES_LAYOUT
@@ -34,6 +35,7 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/brakmoor DESTINATION ${BRAKMOOR_L
 install(FILES ${CMAKE_SOURCE_DIR}/bmp/tilemap.bmp DESTINATION ${BRAKMOOR_DATA_DIR}/bmp)
 install(FILES ${CMAKE_SOURCE_DIR}/xm/bg.xm DESTINATION ${BRAKMOOR_DATA_DIR}/xm)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/brakmoor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/brakmoor.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/invalid.vornhale.brakmoor.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Made by the brakmoor_icons target (tools/icon.cmake).

@@ -11,7 +11,8 @@
 # unpacks the .deb into a fresh tree with Debian's layout for games, its files
 # sit where the shell, desktops, software centres and man look, and the menu
 # entry's command, run from another directory, reaches the title screen and
-# leaves with Esc.
+# leaves with Esc.  Installed in the clean root beside a desktop's tools, the
+# package makes a replay known by its type and opened with the menu entry.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 build=$(dirname "$E2E_BIN")
@@ -261,10 +262,67 @@ desktop-file-validate "$desktop" >"$E2E_DIR/validate.log" 2>&1 || fail "desktop-
 [ ! -s "$E2E_DIR/validate.log" ] || fail "desktop-file-validate: $(cat "$E2E_DIR/validate.log")"
 field() { sed -n "/^\[Desktop Entry\]/,/^\[Desktop Action/s/^$1=//p" "$desktop"; }
 expect_eq "$(field StartupWMClass)" brakmoor "the window class the menu entry matches"
+# A file opened with the entry is the game's one argument, which it plays.
+expect_eq "$(field Exec)" "brakmoor %f" "the menu entry's command"
+types="$root/usr/share/mime/packages/brakmoor.xml"
+cmp -s "$types" "$E2E_ROOT/packaging/brakmoor.xml" || fail "no replay type at /usr/share/mime/packages/brakmoor.xml"
+type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$types")
+expect_eq "$(field MimeType)" "$type;" "the types the menu entry opens"
 expect_eq "$(sed -n '/^\[Desktop Action window\]/,$p' "$desktop" | grep -E '^(Name|Exec)=')" \
   "$(printf 'Name=Play in a window\nExec=brakmoor --window')" "the desktop action"
 for category in Game ArcadeGame; do
   [[ ";$(field Categories)" == *";$category;"* ]] || fail "category $category missing from '$(field Categories)'"
+done
+
+# A replay double-clicked.  In the clean root the tools a desktop reads the
+# types and the menu entries with come first, so that the package, installed
+# after them, sets off their triggers.  A replay is known by its type, under
+# the name the game gives it and under another, in the way of a desktop
+# without one of its own and in GNOME's (through GLib); plain JSON is not.
+# The menu entry is the type's default, and opening a replay, as both do it,
+# runs the entry's command with the file alone: a stand-in first on the PATH
+# writes down what it was given.
+in_root "set -e; export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -q --no-install-recommends shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl \
+    libglib2.0-bin
+  apt-get install -y -q --no-install-recommends /build/$(basename "$deb")" >"$E2E_DIR/desktop-tools.log" 2>&1 \
+  || fail "installing the package beside a desktop's tools: $(tail -n 30 "$E2E_DIR/desktop-tools.log")"
+mkdir -p "$chroot_root/build/open" "$chroot_root/build/stand-in" "$chroot_root/build/home"
+cp "$E2E_ROOT/tests/golden/murder.json" "$chroot_root/build/open/20261218-191004-score-26-size-18-max-22.json"
+cp "$E2E_ROOT/tests/golden/lost300.json" "$chroot_root/build/open/from a friend.json"
+printf '{"name": "brakmoor", "games": [{"seed": 1}]}\n' >"$chroot_root/build/open/plain.json"
+cat >"$chroot_root/build/stand-in/brakmoor" <<'EOF'
+#!/bin/sh
+printf '%s\n' "$@" >/build/opened.part && mv /build/opened.part /build/opened
+EOF
+# "as-user DESKTOP COMMAND...": COMMAND in a user's bare environment, on the
+# desktop DESKTOP (none when empty).
+cat >"$chroot_root/build/as-user" <<'EOF'
+#!/bin/sh
+desktop=$1
+shift
+exec env -i HOME=/build/home PATH=/build/stand-in:/usr/local/bin:/usr/bin:/bin:/usr/games \
+  ${desktop:+XDG_CURRENT_DESKTOP=$desktop} DISPLAY=:99 "$@"
+EOF
+chmod +x "$chroot_root/build/stand-in/brakmoor" "$chroot_root/build/as-user"
+for desktop_name in "" GNOME; do
+  while IFS='|' read -r file want; do
+    expect_eq "$(in_root "/build/as-user '$desktop_name' xdg-mime query filetype '/build/open/$file'" 2>&1)" "$want" \
+      "xdg-mime query filetype of $file on the desktop '$desktop_name'"
+  done <<EOF
+20261218-191004-score-26-size-18-max-22.json|$type
+from a friend.json|$type
+plain.json|application/json
+EOF
+done
+expect_eq "$(in_root "/build/as-user '' xdg-mime query default $type" 2>&1)" brakmoor.desktop \
+  "the default application of $type"
+for opener in xdg-open "gio open"; do
+  rm -f "$chroot_root/build/opened"
+  in_root "/build/as-user '' $opener '/build/open/from a friend.json'" >"$E2E_DIR/opener.log" 2>&1 \
+    || fail "$opener: $(cat "$E2E_DIR/opener.log")"
+  wait_until 20 "the menu entry's command, run by $opener" test -f "$chroot_root/build/opened"
+  expect_eq "$(cat "$chroot_root/build/opened")" "/build/open/from a friend.json" "what $opener gave the game"
 done
 
 # Each icon is a square PNG holding the player's tile (code 200: column 0,
@@ -328,7 +386,7 @@ done
 cmake --install "$build" --prefix "$E2E_DIR/opt/games" >"$E2E_DIR/install.log" 2>&1 \
   || fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
 for path in bin/brakmoor libexec/brakmoor/brakmoor share/brakmoor/bmp/tilemap.bmp share/brakmoor/xm/bg.xm \
-            share/applications/brakmoor.desktop share/metainfo/"$id".metainfo.xml \
+            share/applications/brakmoor.desktop share/mime/packages/brakmoor.xml share/metainfo/"$id".metainfo.xml \
             share/icons/hicolor/64x64/apps/brakmoor.png share/man/man6/brakmoor.6; do
   [ -f "$E2E_DIR/opt/games/$path" ] || fail "cmake --install has no $path: $(cat "$E2E_DIR/install.log")"
 done
@@ -348,10 +406,11 @@ $E2E_DIR/links/brakmoor Brakmoor cannot start
 $E2E_DIR/alone/brakmoor no game data
 EOF
 
-# -- Started as the menu does: the entry's command looked up on the PATH,
-# from another directory, with an option the launcher passes on.
+# -- Started as the menu does: the entry's command, with no file to open,
+# looked up on the PATH, from another directory, with an option the launcher
+# passes on.
 export PATH="$root/usr/games:$PATH"
-exec_line=$(field Exec)
+exec_line=$(field Exec | sed 's/ %f//')
 expect_eq "$(command -v "${exec_line%% *}")" "$launcher" "what the menu entry's command runs"
 (cd "$E2E_DIR/elsewhere" && exec $exec_line --fullscreen >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr") &
 E2E_GAME_PID=$!
