@@ -29,6 +29,7 @@ start_story
 skip_story
 game_answers "the muted game" screen_picture
 wait_sound $(($(captured) + second)) "the muted game"
+before_m=$(captured)
 press_until m "M kept in the settings file" settings_say no
 unmuted_at=$(captured)
 wait_sound $((unmuted_at + margin + second)) "after M"
@@ -42,7 +43,7 @@ leave_title
 expect_eq "$(cat "$E2E_DIR/stderr")" "" "standard error"
 
 expect_eq "$(soxi -r "$E2E_DIR/audio.wav") $(soxi -c "$E2E_DIR/audio.wav")" "44100 2" "the capture's rate and channels"
-expect_eq "$(loudness 44 $((unmuted_at - 44)))" 0.000000 "loudness of everything before M, with --mute"
+expect_eq "$(loudness 44 $((before_m - 44)))" 0.000000 "loudness of everything before M, with --mute"
 heard=$(loudness $((unmuted_at + margin)) $second)
 louder_than "$heard" 0.001 || fail "no music after M (RMS $heard)"
 expect_eq "$(loudness $((muted_at + margin)) $second)" 0.000000 "loudness after M again"
