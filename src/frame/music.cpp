@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Background music through DUMB's Allegro glue.  Every failure here leaves
-// the game silent, never stopped.  The module is read once into memory and
-// its layout checked there (xmcheck.h) before DUMB reads the same bytes.
+// Background music: DUMB renders the module into a looped sample that one
+// voice of the library's mixer plays.  Every failure here leaves the game
+// silent, never stopped.  The module is read once into memory and its layout
+// checked there (xmcheck.h) before DUMB reads the same bytes.
 #include "frame/music.h"
 
 #include "platform/datafile.h"
