@@ -11,7 +11,7 @@
 #include "platform/options.h"
 
 #include <allegro.h>
-#include <aldumb.h>
+#include <dumb.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,7 +23,11 @@ namespace {
 
 constexpr int musicrate = 11025;              // the module's samples a second, mono
 constexpr long chunkframes = 4096;            // samples rendered at a time
-constexpr long ringframes = 3 * chunkframes;  // the looped sample the voice plays
+// Rendered ahead of the voice: more than this many chunks, at most one more,
+// so that the loop may stand for over a second without the voice running
+// dry.  A fade is laid over what is queued, so it does not wait for them.
+constexpr long aheadchunks = 4;
+constexpr long ringframes = (aheadchunks + 2) * chunkframes;  // the looped sample the voice plays
 constexpr int fullvoice = 255;
 constexpr unsigned short zerolevel = 0x8000;  // silence in unsigned 16-bit samples
 constexpr long fadeframes = musicfadems * musicrate / 1000;
@@ -47,8 +51,7 @@ struct Fade {
     }
 };
 
-// The module rendered ahead into a looped sample, one to two chunks ahead
-// of the voice.  The rendered samples are kept as they came, so that a fade
+// The module rendered ahead into a looped sample.  The rendered samples are kept as they came, so that a fade
 // can be laid over those not yet mixed: the voice's own volume changes only
 // between the mixer's passes, a step each time.
 struct Player {
@@ -75,14 +78,18 @@ long guardframes()
     return 2 * (static_cast<long>(pass) * musicrate / rate + 1);
 }
 
-// The samples written but not yet mixed; the rest of the ring is free.
-long queued()
+// The samples written but not yet mixed, never more than were written; the
+// rest of the ring is free.
+long long queued()
 {
     const long pos = voice_get_position(player.voice);
-    if (pos < 0)
-        return 2 * chunkframes;  // a voice the driver does not play
-    const long q = (static_cast<long>(player.written % ringframes) - pos + ringframes) % ringframes;
-    return q > 2 * chunkframes ? 0 : q;  // the voice ran past what was written
+    long q = ringframes;  // a voice the driver does not play takes none
+    if (pos >= 0) {
+        q = (static_cast<long>(player.written % ringframes) - pos + ringframes) % ringframes;
+        if (q > (aheadchunks + 1) * chunkframes)
+            q = 0;  // the voice ran past what was written
+    }
+    return std::min<long long>(q, player.written);
 }
 
 unsigned short faded(unsigned short sample, float g)
@@ -215,7 +222,7 @@ void poll_music()
         player.halted = true;
         return;
     }
-    if (queued() <= chunkframes && !render_chunk())
+    if (queued() <= aheadchunks * chunkframes && !render_chunk())
         stopmusic();  // the module has ended
 }
 
