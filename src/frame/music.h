@@ -33,9 +33,9 @@ void poll_music();
 void pause_music(bool paused);
 // The music's level from now on, `percent` of the module's own (0 to
 // maxvolume), and whether it is muted.  The level is rendered into the
-// module's samples from the next stretch on; muting fades the player's voice
-// out, so that the module plays on unheard.  At the full level, unmuted and
-// not paused, the samples are those the module renders.
+// module's samples from the next stretch on; muted, the music fades out and
+// the module plays on unheard.  At the full level, unmuted and not paused,
+// the samples heard are those the module renders.
 void set_music_level(int percent);
 void set_music_muted(bool muted);
 bool music_muted();
