@@ -22,10 +22,8 @@ left() {
   dd if="$wav" iflag=skip_bytes,count_bytes skip="$from" count=$((to - from)) status=none | od -An -v -td2 -w4 |
     awk '{ print $1 }'
 }
-# The largest step between two neighbouring samples from byte $1 to byte $2.
-largest_step() {
-  left "$1" "$2" | awk 'NR > 1 { d = $1 - p; if (d < 0) d = -d; if (d > m) m = d } { p = $1 } END { print m + 0 }'
-}
+# The largest step between two neighbouring samples of those read.
+largest_step() { awk 'NR > 1 { d = $1 - p; if (d < 0) d = -d; if (d > m) m = d } { p = $1 } END { print m + 0 }'; }
 # Whether the capture after byte $1 ends in silence ($2 = quiet: its last
 # 2048 samples are zero) or in music ($2 = sound: nine in ten of its last
 # 4410 samples, a tenth of a second, are not zero).  The sink takes little
@@ -62,14 +60,13 @@ settings_say no || fail "M again was not kept in the settings file"
 abandon_game
 leave_title
 
-own=$(left 44 "$music_to" | awk '$1 != 0 { on = 1 } on' |
-  awk 'NR > 1 { d = $1 - p; if (d < 0) d = -d; if (d > m) m = d } { p = $1 } END { print m + 0 }')
+own=$(left 44 "$music_to" | awk '$1 != 0 { on = 1 } on' | largest_step)
 [ "$own" -gt 100 ] || fail "the music before P was hardly heard: its largest step is $own"
 echo "the music's largest step: $own"
 clicks=""
 for event in pause resume mute unmute; do
   from=${event}_from to=${event}_to
-  step=$(largest_step "${!from}" "${!to}")
+  step=$(left "${!from}" "${!to}" | largest_step)
   echo "$event: largest step $step in bytes ${!from} to ${!to} of the capture"
   [ "$step" -le "$own" ] || clicks="$clicks $event ($step)"
 done
