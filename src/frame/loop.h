@@ -14,7 +14,6 @@
 #include "platform/sounddevice.h"
 
 #include <allegro.h>
-#include <aldumb.h>
 #include <type_traits>
 
 // Whether screen T plays or shows a game, which P pauses and whose music M
@@ -50,7 +49,7 @@ void loop()
     while (!T::quitcondition()) {
         leave_if_requested();
         check_sound_device(stopmusic);
-        al_poll_duh(dplay);
+        poll_music();
         if (desktop_events())
             presented = false;
         poll_gamepad();

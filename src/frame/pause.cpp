@@ -13,7 +13,6 @@
 #include "platform/settings.h"
 
 #include <allegro.h>
-#include <aldumb.h>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -113,15 +112,7 @@ void onkey(int scancode)
     }
 }
 
-void music_follows()
-{
-    if (!dplay)
-        return;
-    if (paused)
-        al_pause_duh(dplay);
-    else
-        al_resume_duh(dplay);
-}
+void music_follows() { pause_music(paused); }
 
 // The timer and the music follow the state; true when the pause began or ended.
 bool follow(bool was)

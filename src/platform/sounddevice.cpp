@@ -6,7 +6,6 @@
 
 #include <alsa/asoundlib.h>
 #include <allegro.h>
-#include <aldumb.h>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>

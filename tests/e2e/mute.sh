@@ -26,8 +26,8 @@ louder_than() { awk -v r="$1" -v m="$2" 'BEGIN { exit !(r > m) }'; }
 start_game "$E2E_ROOT" --mute
 to_title
 # M on the title too: music muted last time can be heard again before a game.
+title_before_m=$(captured)
 press_until m "M on the title kept in the settings file" settings_say no
-title_unmuted_at=$(captured)
 press_until m "M on the title again" settings_say yes
 title_muted_at=$(captured)
 wait_sound $((title_muted_at + margin + second)) "after M on the title again"
@@ -35,6 +35,7 @@ start_story
 skip_story
 game_answers "the muted game" screen_picture
 wait_sound $(($(captured) + second)) "the muted game"
+before_m=$(captured)
 press_until m "M kept in the settings file" settings_say no
 unmuted_at=$(captured)
 wait_sound $((unmuted_at + margin + second)) "after M"
@@ -48,8 +49,8 @@ leave_title
 expect_eq "$(cat "$E2E_DIR/stderr")" "" "standard error"
 
 expect_eq "$(soxi -r "$E2E_DIR/audio.wav") $(soxi -c "$E2E_DIR/audio.wav")" "44100 2" "the capture's rate and channels"
-expect_eq "$(loudness 44 $((title_unmuted_at - 44)))" 0.000000 "loudness of everything before M, with --mute"
-expect_eq "$(loudness $((title_muted_at + margin)) $((unmuted_at - title_muted_at - margin)))" 0.000000 \
+expect_eq "$(loudness 44 $((title_before_m - 44)))" 0.000000 "loudness of everything before M, with --mute"
+expect_eq "$(loudness $((title_muted_at + margin)) $((before_m - title_muted_at - margin)))" 0.000000 \
   "loudness after M on the title again, until M in the game"
 heard=$(loudness $((unmuted_at + margin)) $second)
 louder_than "$heard" 0.001 || fail "no music after M (RMS $heard)"

@@ -231,7 +231,7 @@ done
 # Every library the game links directly must come from a package it depends on.
 depends=" $(dpkg-deb -f "$deb" Depends | sed -E 's/ *\([^)]*\)//g; s/,/ /g') "
 needed=$(objdump -p "$game" | awk '/NEEDED/ { print $2 }')
-for soname in liballeg.so.4.4 libdumb.so.1 libaldmb.so.1; do
+for soname in liballeg.so.4.4 libdumb.so.1; do
   grep -qx "$soname" <<<"$needed" || fail "the game does not link $soname (links: $needed)"
 done
 for soname in $needed; do
