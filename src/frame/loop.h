@@ -16,8 +16,8 @@
 #include <allegro.h>
 #include <type_traits>
 
-// Whether screen T plays or shows a game, which P pauses and whose music M
-// mutes: a class says so with `static constexpr bool ingame = true`.
+// Whether screen T plays or shows a game, which P (or the pad's start)
+// pauses: a class says so with `static constexpr bool ingame = true`.
 template <typename T, typename = void>
 struct isgame : std::false_type {};
 template <typename T>

@@ -27,8 +27,9 @@ struct Keys {
 // The arrow keys and Esc as the keyboard holds them now.
 Keys keyboard_keys();
 
+// The game screen: one game from its start to its loss or Esc.
 struct GameLoop {
-    static constexpr bool ingame = true;  // P pauses it, M mutes its music
+    static constexpr bool ingame = true;  // P pauses it
     // A new game from the seed `gameseed` draws.
     static void initialize();
     // A new game from `seed`, as a replay holds it.

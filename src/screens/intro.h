@@ -17,6 +17,7 @@ extern int frame;  // the story page shown, 0 to storypages - 1
 // The lines of story page `page` (0 to storypages - 1), top to bottom.
 std::vector<StoryLine> storylines(int page);
 
+// The maker's card, "Vornhale presents", once at the start.
 struct IntroLoop {
     static void initialize();
     static bool quitcondition();
@@ -24,6 +25,8 @@ struct IntroLoop {
     static void draw();
 };
 
+// The story's pages before each game (the name is the design's: the screen
+// that starts a game).
 struct StartingLoop {
     static void initialize();
     static bool quitcondition();
