@@ -7,10 +7,7 @@
 # pass unchanged; a relative recording plays to its game-over screen.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-prefix="$E2E_DIR/prefix"
-cmake --install "$(dirname "$E2E_BIN")" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 \
-  || fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
-launcher="$prefix/bin/brakmoor"
+install_into_prefix
 [ -x "$launcher" ] || fail "no launcher at $launcher"
 # A sanitizer build's game runs silent through the allegro.cfg beside it.
 cfg="$(dirname "$E2E_BIN")/allegro.cfg"

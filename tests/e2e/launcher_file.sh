@@ -7,10 +7,7 @@
 # value: the launcher knows each of them.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-prefix="$E2E_DIR/prefix"
-cmake --install "$(dirname "$E2E_BIN")" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 \
-  || fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
-launcher="$prefix/bin/brakmoor"
+install_into_prefix
 game="$prefix/libexec/brakmoor/brakmoor"
 [ -x "$launcher" ] && [ -x "$game" ] || fail "no launcher or game under $prefix"
 cat >"$game" <<EOF

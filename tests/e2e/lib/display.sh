@@ -92,6 +92,15 @@ start_wm() {
   fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
 }
 
+# Installs the build into $E2E_DIR/prefix, as a user's `cmake --install`
+# does; `prefix` and `launcher` then name it and its launcher.
+install_into_prefix() {
+  prefix="$E2E_DIR/prefix"
+  cmake --install "$(dirname "$E2E_BIN")" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 \
+    || fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
+  launcher="$prefix/bin/brakmoor"
+}
+
 # Starts the game in the background from directory $1 (default: the
 # repository), with the arguments after it.  With E2E_SPEED set (for
 # instance 0.25 or 10) the game's clock runs that many times as fast under
