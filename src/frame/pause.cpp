@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pause and mute.  The keys are counted on the library's input thread, which
+// Pause, mute and pace.  The keys are counted on the library's input thread, which
 // must not wait on anything; the main thread takes them between passes of
 // the screen loop, where it alone changes the pause, the music and the file.
 #include "frame/pause.h"

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pause and mute, the keys that act on a game rather than in it: P or Pause
-// (or the pad's start button) pauses a game and resumes it, M mutes and unmutes the music on any screen, and a window
-// without the focus stands still in the same pause, on any screen.  Paused,
-// the timer counts no tick, so no step runs and the turn clock stands; the
-// music is paused, and the picture presented has the pause sign over it
-// while the canvas stays as the screen drew it.
+// Pause, mute and a playback's pace, the keys that act on a game rather than
+// in it: P or Pause (or the pad's start button) pauses a game and resumes
+// it, M mutes and unmutes the music on any screen, + and - set the pace of a
+// recorded game shown and '.' steps it while paused, and a window without
+// the focus stands still in the same pause, on any screen.  Paused, the
+// timer counts no tick, so no step runs and the turn clock stands; the music
+// fades out and pauses, and the picture presented has the pause sign over
+// it, where it hides neither text nor the player's figure, while the canvas
+// stays as the screen drew it.
 #pragma once
 
 #include "platform/internals.h"
